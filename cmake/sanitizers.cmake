@@ -1,0 +1,10 @@
+# One sanitizer flavour for the whole build, chosen with -DSORVEL_SANITIZE=address|thread.
+if(SORVEL_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(SORVEL_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT SORVEL_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "SORVEL_SANITIZE must be empty, address or thread")
+endif()

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Sorvel with its tests and runs the whole suite.
+# SORVEL_SANITIZE=address|thread builds and runs the same suite under a sanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+build=$(bash "$root/scripts/build.sh" | tail -n 1)
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp}
+ctest --test-dir "$build" --output-on-failure -j2 ${SORVEL_CTEST_ARGS:-}

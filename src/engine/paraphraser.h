@@ -1,0 +1,46 @@
+#pragma once
+// The 修改 command's engine side: owns the current ParaphraseJob and the stopped ones that
+// are still winding down. Never blocks the caller on a worker, except in StopAll().
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/box_access.h"
+#include "engine/credentials.h"
+#include "engine/engine_settings.h"
+
+namespace sorvel::engine {
+
+class ParaphraseJob;
+
+class Paraphraser {
+ public:
+  Paraphraser(EngineSettings settings, const CredentialStore& credentials, BoxAccess& boxes);
+  ~Paraphraser();  // StopAll()
+  Paraphraser(const Paraphraser&) = delete;
+  Paraphraser& operator=(const Paraphraser&) = delete;
+
+  // Stops the running job (its workers notice at once and write nothing more) and starts a
+  // new one. The caller checks the credentials first. Returns the new job's id.
+  JobId Modify();
+  // The job whose writes are wanted; 0 before the first Modify().
+  JobId CurrentJob() const;
+  // True while a worker of any job is still running.
+  bool Busy() const;
+  // Stops every job and waits for all their workers (shut-down).
+  void StopAll();
+
+ private:
+  void ReapFinished();
+
+  EngineSettings settings_;
+  const CredentialStore& credentials_;
+  BoxAccess& boxes_;
+  mutable std::mutex mutex_;
+  JobId nextId_ = 1;
+  std::unique_ptr<ParaphraseJob> current_;
+  std::vector<std::unique_ptr<ParaphraseJob>> retired_;
+};
+
+}  // namespace sorvel::engine

@@ -1,0 +1,22 @@
+#pragma once
+// Conversions between the program's byte text (GBK, code page 936) and Unicode.
+//
+// They behave like the Windows converters the program was designed around: bytes that
+// are not valid in the source encoding become U+FFFD, and a character that the target
+// code page lacks becomes its default character '?'.
+
+#include <string>
+#include <string_view>
+
+namespace sorvel::text {
+
+std::u16string GbkToUtf16(std::string_view gbk);
+std::string Utf16ToGbk(std::u16string_view utf16);
+
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+std::string GbkToUtf8(std::string_view gbk);
+std::string Utf8ToGbk(std::string_view utf8);
+
+}  // namespace sorvel::text

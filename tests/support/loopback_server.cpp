@@ -1,0 +1,300 @@
+#include "support/loopback_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <stdexcept>
+
+namespace sorvel::testing {
+namespace {
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string Trim(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+// Reads more bytes into buf; false on close, error or server stop.
+bool ReadMore(int fd, std::string& buf, const std::atomic<bool>& stopping) {
+  char chunk[16384];
+  while (!stopping.load()) {
+    pollfd p{fd, POLLIN, 0};
+    const int r = ::poll(&p, 1, 50);
+    if (r < 0) return false;
+    if (r == 0) continue;
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n <= 0) return false;
+    buf.append(chunk, static_cast<std::size_t>(n));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string PercentDecode(std::string_view text, bool plusIsSpace) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '+' && plusIsSpace) {
+      out.push_back(' ');
+    } else if (c == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+               std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
+      i += 2;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string RawRequest::Header(std::string_view name) const {
+  for (const auto& [k, v] : headers) {
+    if (EqualsIgnoreCase(k, name)) return v;
+  }
+  return {};
+}
+
+bool RawRequest::HasHeader(std::string_view name) const {
+  return std::any_of(headers.begin(), headers.end(),
+                     [&](const auto& h) { return EqualsIgnoreCase(h.first, name); });
+}
+
+std::vector<std::string> RawRequest::HeaderNames() const {
+  std::vector<std::string> names;
+  for (const auto& h : headers) names.push_back(h.first);
+  return names;
+}
+
+std::vector<std::pair<std::string, std::string>> RawRequest::FormFields() const {
+  std::vector<std::pair<std::string, std::string>> fields;
+  std::size_t pos = 0;
+  while (pos <= body.size()) {
+    std::size_t amp = body.find('&', pos);
+    if (amp == std::string::npos) amp = body.size();
+    const std::string_view part(body.data() + pos, amp - pos);
+    if (!part.empty()) {
+      const std::size_t eq = part.find('=');
+      if (eq == std::string_view::npos) {
+        fields.emplace_back(PercentDecode(part, true), "");
+      } else {
+        fields.emplace_back(PercentDecode(part.substr(0, eq), true),
+                            PercentDecode(part.substr(eq + 1), true));
+      }
+    }
+    pos = amp + 1;
+  }
+  return fields;
+}
+
+std::string RawRequest::FormField(std::string_view key) const {
+  for (const auto& [k, v] : FormFields()) {
+    if (k == key) return v;
+  }
+  return {};
+}
+
+bool Connection::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void Connection::Reset() {
+  linger l{1, 0};
+  ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+  ::shutdown(fd_, SHUT_RDWR);
+  close_ = true;
+}
+
+void Connection::StallUntilStopped(std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!stopping_.load() && std::chrono::steady_clock::now() < end) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 20) > 0) {
+      char c;
+      if (::recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) return;  // the client went away
+    }
+  }
+}
+
+std::string HttpResponse(int status, std::string_view body,
+                         const std::vector<std::string>& extraHeaders) {
+  std::string out = "HTTP/1.1 " + std::to_string(status) + " Status\r\n";
+  for (const auto& h : extraHeaders) out += h + "\r\n";
+  out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  out.append(body);
+  return out;
+}
+
+LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
+  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listenFd_ < 0) throw std::runtime_error("socket");
+  int one = 1;
+  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listenFd_, 64) != 0) {
+    ::close(listenFd_);
+    throw std::runtime_error("bind/listen");
+  }
+  socklen_t len = sizeof addr;
+  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
+  port_ = ntohs(addr.sin_port);
+  acceptor_ = std::thread([this] { AcceptLoop(); });
+}
+
+LoopbackServer::~LoopbackServer() { Stop(); }
+
+void LoopbackServer::Stop() {
+  if (stopping_.exchange(true)) return;
+  if (acceptor_.joinable()) acceptor_.join();
+  {
+    std::lock_guard lock(mutex_);
+    for (int fd : openFds_) ::shutdown(fd, SHUT_RDWR);
+  }
+  for (auto& t : workers_) {
+    if (t.joinable()) t.join();
+  }
+  ::close(listenFd_);
+}
+
+std::string LoopbackServer::Url(std::string_view path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+std::vector<RawRequest> LoopbackServer::Requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+std::size_t LoopbackServer::RequestCount() const {
+  std::lock_guard lock(mutex_);
+  return requests_.size();
+}
+
+bool LoopbackServer::WaitForRequests(std::size_t n, std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, limit, [&] { return requests_.size() >= n; });
+}
+
+void LoopbackServer::SetHandler(Handler handler) {
+  std::lock_guard lock(mutex_);
+  handler_ = std::move(handler);
+}
+
+void LoopbackServer::AcceptLoop() {
+  while (!stopping_.load()) {
+    pollfd p{listenFd_, POLLIN, 0};
+    if (::poll(&p, 1, 20) <= 0) continue;
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    std::lock_guard lock(mutex_);
+    openFds_.push_back(fd);
+    workers_.emplace_back([this, fd] { Serve(fd); });
+  }
+}
+
+void LoopbackServer::Serve(int fd) {
+  std::string buf;
+  bool alive = true;
+  while (alive && !stopping_.load()) {
+    std::size_t headEnd;
+    while ((headEnd = buf.find("\r\n\r\n")) == std::string::npos) {
+      if (!ReadMore(fd, buf, stopping_)) {
+        alive = false;
+        break;
+      }
+    }
+    if (!alive) break;
+    RawRequest req;
+    const std::string head = buf.substr(0, headEnd + 2);
+    buf.erase(0, headEnd + 4);
+    const std::size_t lineEnd = head.find("\r\n");
+    const std::string requestLine = head.substr(0, lineEnd);
+    const std::size_t sp1 = requestLine.find(' ');
+    const std::size_t sp2 = requestLine.rfind(' ');
+    req.method = requestLine.substr(0, sp1);
+    req.target = requestLine.substr(sp1 + 1, sp2 - sp1 - 1);
+    req.version = requestLine.substr(sp2 + 1);
+    req.headerBlock = head.substr(lineEnd + 2);
+    bool chunked = false;
+    std::size_t contentLength = 0;
+    for (std::size_t pos = 0; pos < req.headerBlock.size();) {
+      std::size_t e = req.headerBlock.find("\r\n", pos);
+      if (e == std::string::npos) e = req.headerBlock.size();
+      const std::string line = req.headerBlock.substr(pos, e - pos);
+      pos = e + 2;
+      const std::size_t colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      std::string name = line.substr(0, colon);
+      std::string value = Trim(std::string_view(line).substr(colon + 1));
+      if (EqualsIgnoreCase(name, "Content-Length")) contentLength = std::stoul(value);
+      if (EqualsIgnoreCase(name, "Transfer-Encoding") && value == "chunked") chunked = true;
+      req.headers.emplace_back(std::move(name), std::move(value));
+    }
+    if (chunked) {
+      // Only what curl sends: hex size lines, data, a zero-size chunk.
+      while (true) {
+        std::size_t e;
+        while ((e = buf.find("\r\n")) == std::string::npos) {
+          if (!ReadMore(fd, buf, stopping_)) return;
+        }
+        const std::size_t size = std::stoul(buf.substr(0, e), nullptr, 16);
+        while (buf.size() < e + 2 + size + 2) {
+          if (!ReadMore(fd, buf, stopping_)) return;
+        }
+        req.body.append(buf, e + 2, size);
+        buf.erase(0, e + 2 + size + 2);
+        if (size == 0) break;
+      }
+    } else {
+      while (buf.size() < contentLength) {
+        if (!ReadMore(fd, buf, stopping_)) {
+          alive = false;
+          break;
+        }
+      }
+      if (!alive) break;
+      req.body = buf.substr(0, contentLength);
+      buf.erase(0, contentLength);
+    }
+    Handler handler;
+    {
+      std::lock_guard lock(mutex_);
+      requests_.push_back(req);
+      handler = handler_;
+    }
+    arrived_.notify_all();
+    Connection conn(fd, stopping_);
+    if (handler) handler(req, conn);
+    if (conn.WillClose()) alive = false;
+  }
+  ::shutdown(fd, SHUT_RDWR);
+  std::lock_guard lock(mutex_);
+  openFds_.erase(std::remove(openFds_.begin(), openFds_.end(), fd), openFds_.end());
+  ::close(fd);
+}
+
+}  // namespace sorvel::testing
