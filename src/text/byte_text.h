@@ -11,7 +11,9 @@
 
 namespace sorvel::text {
 
-inline bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+inline bool IsLeadByte(char c) {
+  return static_cast<unsigned char>(c) >= 0x80;
+}
 
 // First occurrence of needle at a character boundary at or after `from`, or npos.
 // With ignoreCase, ASCII letters match regardless of case (never the second byte of a pair).

@@ -16,7 +16,8 @@ class Iconv {
  public:
   Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
   ~Iconv() {
-    if (Ok()) iconv_close(cd_);
+    if (Ok())
+      iconv_close(cd_);
   }
   Iconv(const Iconv&) = delete;
   Iconv& operator=(const Iconv&) = delete;
@@ -27,8 +28,12 @@ class Iconv {
   iconv_t cd_;
 };
 
-bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char32_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char32_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -82,13 +87,17 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     } else if (b >= 0xE0 && b <= 0xEF) {
       need = 2;
       cp = b & 0x0F;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;  // no encoded surrogates
+      if (b == 0xE0)
+        lo = 0xA0;
+      if (b == 0xED)
+        hi = 0x9F;  // no encoded surrogates
     } else if (b >= 0xF0 && b <= 0xF4) {
       need = 3;
       cp = b & 0x07;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
+      if (b == 0xF0)
+        lo = 0x90;
+      if (b == 0xF4)
+        hi = 0x8F;
     } else {
       out.push_back(kReplacement);
       ++i;
@@ -101,7 +110,8 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
       const unsigned char c = s[j];
       const unsigned char min = got == 0 ? lo : 0x80;
       const unsigned char max = got == 0 ? hi : 0xBF;
-      if (c < min || c > max) break;
+      if (c < min || c > max)
+        break;
       cp = (cp << 6) | (c & 0x3F);
       ++j;
       ++got;
@@ -134,9 +144,11 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 
 std::u16string GbkToUtf16(std::string_view gbk) {
   std::u16string out;
-  if (gbk.empty()) return out;
+  if (gbk.empty())
+    return out;
   Iconv cv("UTF-16LE", "CP936");
-  if (!cv.Ok()) return out;
+  if (!cv.Ok())
+    return out;
   out.reserve(gbk.size());
   std::vector<char> buf(gbk.size() * 2 + 16);
   char* in = const_cast<char*>(gbk.data());
@@ -152,8 +164,10 @@ std::u16string GbkToUtf16(std::string_view gbk) {
     std::size_t oLeft = buf.size();
     const std::size_t r = iconv(cv.Get(), &in, &inLeft, &o, &oLeft);
     flush(o);
-    if (r != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) continue;
+    if (r != static_cast<std::size_t>(-1))
+      break;
+    if (errno == E2BIG)
+      continue;
     // Invalid or incomplete: like the Windows converter, the offending byte becomes U+FFFD;
     // a valid lead byte with a bad trail byte takes only the lead with it.
     out.push_back(kReplacement);
@@ -166,9 +180,11 @@ std::u16string GbkToUtf16(std::string_view gbk) {
 
 std::string Utf16ToGbk(std::u16string_view utf16) {
   std::string out;
-  if (utf16.empty()) return out;
+  if (utf16.empty())
+    return out;
   Iconv cv("CP936", "UTF-16LE");
-  if (!cv.Ok()) return out;
+  if (!cv.Ok())
+    return out;
   out.reserve(utf16.size() * 2);
   std::vector<char> src(utf16.size() * 2);
   for (std::size_t i = 0; i < utf16.size(); ++i) {
@@ -183,8 +199,10 @@ std::string Utf16ToGbk(std::u16string_view utf16) {
     std::size_t oLeft = buf.size();
     const std::size_t r = iconv(cv.Get(), &in, &inLeft, &o, &oLeft);
     out.append(buf.data(), o);
-    if (r != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) continue;
+    if (r != static_cast<std::size_t>(-1))
+      break;
+    if (errno == E2BIG)
+      continue;
     // A character the code page lacks (or a lone surrogate) becomes the default character.
     out.push_back('?');
     const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
@@ -193,9 +211,11 @@ std::string Utf16ToGbk(std::u16string_view utf16) {
     if (IsHighSurrogate(unit) && inLeft >= 4) {
       const char16_t next = static_cast<char16_t>(static_cast<unsigned char>(in[2]) |
                                                   (static_cast<unsigned char>(in[3]) << 8));
-      if (IsLowSurrogate(next)) skip = 4;
+      if (IsLowSurrogate(next))
+        skip = 4;
     }
-    if (skip > inLeft) skip = inLeft;
+    if (skip > inLeft)
+      skip = inLeft;
     in += skip;
     inLeft -= skip;
     iconv(cv.Get(), nullptr, nullptr, nullptr, nullptr);
@@ -203,8 +223,12 @@ std::string Utf16ToGbk(std::u16string_view utf16) {
   return out;
 }
 
-std::string GbkToUtf8(std::string_view gbk) { return Utf16ToUtf8(GbkToUtf16(gbk)); }
+std::string GbkToUtf8(std::string_view gbk) {
+  return Utf16ToUtf8(GbkToUtf16(gbk));
+}
 
-std::string Utf8ToGbk(std::string_view utf8) { return Utf16ToGbk(Utf8ToUtf16(utf8)); }
+std::string Utf8ToGbk(std::string_view utf8) {
+  return Utf16ToGbk(Utf8ToUtf16(utf8));
+}
 
 }  // namespace sorvel::text

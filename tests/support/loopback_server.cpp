@@ -23,8 +23,10 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 std::string Trim(std::string_view s) {
   std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  while (b < e && (s[b] == ' ' || s[b] == '\t'))
+    ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+    --e;
   return std::string(s.substr(b, e - b));
 }
 
@@ -34,10 +36,13 @@ bool ReadMore(int fd, std::string& buf, const std::atomic<bool>& stopping) {
   while (!stopping.load()) {
     pollfd p{fd, POLLIN, 0};
     const int r = ::poll(&p, 1, 50);
-    if (r < 0) return false;
-    if (r == 0) continue;
+    if (r < 0)
+      return false;
+    if (r == 0)
+      continue;
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n <= 0) return false;
+    if (n <= 0)
+      return false;
     buf.append(chunk, static_cast<std::size_t>(n));
     return true;
   }
@@ -52,7 +57,8 @@ std::string PercentDecode(std::string_view text, bool plusIsSpace) {
     const char c = text[i];
     if (c == '+' && plusIsSpace) {
       out.push_back(' ');
-    } else if (c == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+    } else if (c == '%' && i + 2 < text.size() &&
+               std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
                std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
       out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
       i += 2;
@@ -65,7 +71,8 @@ std::string PercentDecode(std::string_view text, bool plusIsSpace) {
 
 std::string RawRequest::Header(std::string_view name) const {
   for (const auto& [k, v] : headers) {
-    if (EqualsIgnoreCase(k, name)) return v;
+    if (EqualsIgnoreCase(k, name))
+      return v;
   }
   return {};
 }
@@ -77,7 +84,8 @@ bool RawRequest::HasHeader(std::string_view name) const {
 
 std::vector<std::string> RawRequest::HeaderNames() const {
   std::vector<std::string> names;
-  for (const auto& h : headers) names.push_back(h.first);
+  for (const auto& h : headers)
+    names.push_back(h.first);
   return names;
 }
 
@@ -86,7 +94,8 @@ std::vector<std::pair<std::string, std::string>> RawRequest::FormFields() const 
   std::size_t pos = 0;
   while (pos <= body.size()) {
     std::size_t amp = body.find('&', pos);
-    if (amp == std::string::npos) amp = body.size();
+    if (amp == std::string::npos)
+      amp = body.size();
     const std::string_view part(body.data() + pos, amp - pos);
     if (!part.empty()) {
       const std::size_t eq = part.find('=');
@@ -104,7 +113,8 @@ std::vector<std::pair<std::string, std::string>> RawRequest::FormFields() const 
 
 std::string RawRequest::FormField(std::string_view key) const {
   for (const auto& [k, v] : FormFields()) {
-    if (k == key) return v;
+    if (k == key)
+      return v;
   }
   return {};
 }
@@ -112,7 +122,8 @@ std::string RawRequest::FormField(std::string_view key) const {
 bool Connection::Send(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n <= 0) return false;
+    if (n <= 0)
+      return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
@@ -131,7 +142,8 @@ void Connection::StallUntilStopped(std::chrono::milliseconds limit) {
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, 20) > 0) {
       char c;
-      if (::recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) return;  // the client went away
+      if (::recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)
+        return;  // the client went away
     }
   }
 }
@@ -139,7 +151,8 @@ void Connection::StallUntilStopped(std::chrono::milliseconds limit) {
 std::string HttpResponse(int status, std::string_view body,
                          const std::vector<std::string>& extraHeaders) {
   std::string out = "HTTP/1.1 " + std::to_string(status) + " Status\r\n";
-  for (const auto& h : extraHeaders) out += h + "\r\n";
+  for (const auto& h : extraHeaders)
+    out += h + "\r\n";
   out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
   out.append(body);
   return out;
@@ -147,7 +160,8 @@ std::string HttpResponse(int status, std::string_view body,
 
 LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
   listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listenFd_ < 0) throw std::runtime_error("socket");
+  if (listenFd_ < 0)
+    throw std::runtime_error("socket");
   int one = 1;
   ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in addr{};
@@ -165,17 +179,23 @@ LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
-LoopbackServer::~LoopbackServer() { Stop(); }
+LoopbackServer::~LoopbackServer() {
+  Stop();
+}
 
 void LoopbackServer::Stop() {
-  if (stopping_.exchange(true)) return;
-  if (acceptor_.joinable()) acceptor_.join();
+  if (stopping_.exchange(true))
+    return;
+  if (acceptor_.joinable())
+    acceptor_.join();
   {
     std::lock_guard lock(mutex_);
-    for (int fd : openFds_) ::shutdown(fd, SHUT_RDWR);
+    for (int fd : openFds_)
+      ::shutdown(fd, SHUT_RDWR);
   }
   for (auto& t : workers_) {
-    if (t.joinable()) t.join();
+    if (t.joinable())
+      t.join();
   }
   ::close(listenFd_);
 }
@@ -207,9 +227,11 @@ void LoopbackServer::SetHandler(Handler handler) {
 void LoopbackServer::AcceptLoop() {
   while (!stopping_.load()) {
     pollfd p{listenFd_, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0) continue;
+    if (::poll(&p, 1, 20) <= 0)
+      continue;
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
+    if (fd < 0)
+      continue;
     std::lock_guard lock(mutex_);
     openFds_.push_back(fd);
     workers_.emplace_back([this, fd] { Serve(fd); });
@@ -227,7 +249,8 @@ void LoopbackServer::Serve(int fd) {
         break;
       }
     }
-    if (!alive) break;
+    if (!alive)
+      break;
     RawRequest req;
     const std::string head = buf.substr(0, headEnd + 2);
     buf.erase(0, headEnd + 4);
@@ -243,15 +266,19 @@ void LoopbackServer::Serve(int fd) {
     std::size_t contentLength = 0;
     for (std::size_t pos = 0; pos < req.headerBlock.size();) {
       std::size_t e = req.headerBlock.find("\r\n", pos);
-      if (e == std::string::npos) e = req.headerBlock.size();
+      if (e == std::string::npos)
+        e = req.headerBlock.size();
       const std::string line = req.headerBlock.substr(pos, e - pos);
       pos = e + 2;
       const std::size_t colon = line.find(':');
-      if (colon == std::string::npos) continue;
+      if (colon == std::string::npos)
+        continue;
       std::string name = line.substr(0, colon);
       std::string value = Trim(std::string_view(line).substr(colon + 1));
-      if (EqualsIgnoreCase(name, "Content-Length")) contentLength = std::stoul(value);
-      if (EqualsIgnoreCase(name, "Transfer-Encoding") && value == "chunked") chunked = true;
+      if (EqualsIgnoreCase(name, "Content-Length"))
+        contentLength = std::stoul(value);
+      if (EqualsIgnoreCase(name, "Transfer-Encoding") && value == "chunked")
+        chunked = true;
       req.headers.emplace_back(std::move(name), std::move(value));
     }
     if (chunked) {
@@ -259,15 +286,18 @@ void LoopbackServer::Serve(int fd) {
       while (true) {
         std::size_t e;
         while ((e = buf.find("\r\n")) == std::string::npos) {
-          if (!ReadMore(fd, buf, stopping_)) return;
+          if (!ReadMore(fd, buf, stopping_))
+            return;
         }
         const std::size_t size = std::stoul(buf.substr(0, e), nullptr, 16);
         while (buf.size() < e + 2 + size + 2) {
-          if (!ReadMore(fd, buf, stopping_)) return;
+          if (!ReadMore(fd, buf, stopping_))
+            return;
         }
         req.body.append(buf, e + 2, size);
         buf.erase(0, e + 2 + size + 2);
-        if (size == 0) break;
+        if (size == 0)
+          break;
       }
     } else {
       while (buf.size() < contentLength) {
@@ -276,7 +306,8 @@ void LoopbackServer::Serve(int fd) {
           break;
         }
       }
-      if (!alive) break;
+      if (!alive)
+        break;
       req.body = buf.substr(0, contentLength);
       buf.erase(0, contentLength);
     }
@@ -288,8 +319,10 @@ void LoopbackServer::Serve(int fd) {
     }
     arrived_.notify_all();
     Connection conn(fd, stopping_);
-    if (handler) handler(req, conn);
-    if (conn.WillClose()) alive = false;
+    if (handler)
+      handler(req, conn);
+    if (conn.WillClose())
+      alive = false;
   }
   ::shutdown(fd, SHUT_RDWR);
   std::lock_guard lock(mutex_);

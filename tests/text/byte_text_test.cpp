@@ -7,17 +7,32 @@
 namespace sorvel::text {
 namespace {
 
-std::string G(std::string_view utf8) { return Utf8ToGbk(utf8); }
+std::string G(std::string_view utf8) {
+  return Utf8ToGbk(utf8);
+}
 
 // 臁 is 0xEB 0x5C in GBK: its second byte is a backslash; 琣 is 0xAC 0x61 with a second byte 'a'.
 const std::string kBackslashTrail = "\xEB\x5C";
 
 TEST(ByteText, SearchesNeverStartOnTheSecondByteOfAPair) {
   EXPECT_EQ(FindText(kBackslashTrail + "\\n", "\\n"), 2u);
-  EXPECT_EQ(FindText("\xAC\x61" "a", "a"), 2u);
+  EXPECT_EQ(FindText("\xAC\x61"
+                     "a",
+                     "a"),
+            2u);
   EXPECT_EQ(FindText("\xAC\x61", "a"), std::string_view::npos);
   EXPECT_EQ(ReplaceAll(kBackslashTrail + "\\n", "\\n", "\r\n"), kBackslashTrail + "\r\n");
-  EXPECT_EQ(SplitText("x\xAC\x61" "ay", "a"), (std::vector<std::string>{"x\xAC\x61", "y"}));
+  EXPECT_EQ(SplitText("x\xAC\x61"
+                      "ay",
+                      "a"),
+            (std::vector<std::string>{"x\xAC\x61", "y"}));
+  // Nor may a match end in the middle of a pair: a needle ending in a lone lead byte.
+  EXPECT_EQ(FindText("\xD6\xD0", "\xD6"), std::string_view::npos);
+  EXPECT_EQ(ReplaceAll("a\xD6\xD0"
+                       "b\xD6",
+                       "\xD6", "-"),
+            "a\xD6\xD0"
+            "b-");
 }
 
 TEST(ByteText, FindHonoursStartAndCase) {
@@ -65,9 +80,9 @@ TEST(ByteText, TextBetween) {
   };
   const Case cases[] = {
       {"<a>x</a>", "<a>", "</a>", 0, false, "x"},
-      {"<a></a>", "<a>", "</a>", 0, false, ""},        // right follows left directly
-      {"x</a>", "<a>", "</a>", 0, false, ""},          // left missing
-      {"<a>x", "<a>", "</a>", 0, false, ""},           // right missing
+      {"<a></a>", "<a>", "</a>", 0, false, ""},            // right follows left directly
+      {"x</a>", "<a>", "</a>", 0, false, ""},              // left missing
+      {"<a>x", "<a>", "</a>", 0, false, ""},               // right missing
       {"<a>1</a><a>2</a>", "<a>", "</a>", 0, false, "1"},  // first occurrence counts
       {"<a>1</a><a>2</a>", "<a>", "</a>", 2, false, "2"},  // 1-based start
       {"<A>1</A>", "<a>", "</a>", 0, true, "1"},

@@ -13,20 +13,17 @@ TEST(CountCharacters, FollowsTheCountingRule) {
     int expected;
   };
   const Case cases[] = {
-      {"", 0},
-      {"abc", 3},
-      {"\xD6\xD0", 1},          // one two-byte character
-      {"\r\n", 1},              // a line break counts once
-      {"a\r\nb", 3},
-      {"\r", 1},                // a single byte is never examined
-      {"\x80", 1},
-      {"a\xD6", 2},             // a lead byte at the end counts alone
-      {"a\r", 2},               // so does a CR at the end
-      {"\rx", 1},               // CR takes the byte after it with it
-      {"\x80x", 1},
-      {"\xD6\xD0\xCE\xC4\r\nab", 5},
+      {"", 0},         {"abc", 3},
+      {"\xD6\xD0", 1},                // one two-byte character
+      {"\r\n", 1},                    // a line break counts once
+      {"a\r\nb", 3},   {"\r", 1},     // a single byte is never examined
+      {"\x80", 1},     {"a\xD6", 2},  // a lead byte at the end counts alone
+      {"a\r", 2},                     // so does a CR at the end
+      {"\rx", 1},                     // CR takes the byte after it with it
+      {"\x80x", 1},    {"\xD6\xD0\xCE\xC4\r\nab", 5},
   };
-  for (const auto& c : cases) EXPECT_EQ(CountCharacters(c.text), c.expected) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(CountCharacters(c.text), c.expected) << c.text;
 }
 
 TEST(CountCharacters, WaitingNoticeIsThirteenCharacters) {

@@ -11,7 +11,8 @@ TEST(Encoding, GbkRoundTripsThroughUtf16AndUtf8) {
   EXPECT_EQ(Utf16ToGbk(u"a中文z"), gbk);
   EXPECT_EQ(GbkToUtf8(gbk), "a中文z");
   EXPECT_EQ(Utf8ToGbk("a中文z"), gbk);
-  EXPECT_EQ(Utf8ToGbk("，……【】“”　"), "\xA3\xAC\xA1\xAD\xA1\xAD\xA1\xBE\xA1\xBF\xA1\xB0\xA1\xB1\xA1\xA1");
+  EXPECT_EQ(Utf8ToGbk("，……【】“”　"),
+            "\xA3\xAC\xA1\xAD\xA1\xAD\xA1\xBE\xA1\xBF\xA1\xB0\xA1\xB1\xA1\xA1");
 }
 
 TEST(Encoding, EmptyTextsStayEmpty) {
@@ -27,15 +28,20 @@ TEST(Encoding, InvalidInputBecomesReplacementCharacter) {
     std::u16string expected;
   };
   const Case cases[] = {
-      {"a\xFF" "b", u"a\uFFFDb"},
-      {"\xE4\xB8", u"\uFFFD"},             // truncated sequence
-      {"\xE4\xB8" "a", u"\uFFFDa"},        // broken sequence then ASCII
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},       // overlong
+      {"a\xFF"
+       "b",
+       u"a\uFFFDb"},
+      {"\xE4\xB8", u"\uFFFD"},  // truncated sequence
+      {"\xE4\xB8"
+       "a",
+       u"\uFFFDa"},                             // broken sequence then ASCII
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong
       {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
       {"\xF0\x9F\x98\x80", u"\U0001F600"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.expected) << c.utf8;
-  EXPECT_EQ(GbkToUtf16("a\x81"), u"a\uFFFD");  // a lead byte with nothing after it
+  for (const auto& c : cases)
+    EXPECT_EQ(Utf8ToUtf16(c.utf8), c.expected) << c.utf8;
+  EXPECT_EQ(GbkToUtf16("a\x81"), u"a\uFFFD");           // a lead byte with nothing after it
   EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");  // lone surrogate
 }
 
