@@ -12,19 +12,19 @@ class HttpRequest;
 
 struct WebAccessRequest {
   std::string url;
-  int method = 0;            // 0 GET, 1 POST, 2 HEAD; any other value is GET
-  std::string body;          // GBK text; goes on the wire as UTF-8; used when bodyBytes is empty
-  std::string cookies;       // when non-empty, sent as the Cookie header
-  std::string headers;       // extra header lines, CR LF separated
+  int method = 0;       // 0 GET, 1 POST, 2 HEAD; any other value is GET
+  std::string body;     // GBK text; goes on the wire as UTF-8; used when bodyBytes is empty
+  std::string cookies;  // when non-empty, sent as the Cookie header
+  std::string headers;  // extra header lines, CR LF separated
   bool noRedirect = false;
-  std::string bodyBytes;     // when non-empty, sent as the body byte for byte
+  std::string bodyBytes;  // when non-empty, sent as the body byte for byte
   std::string proxy;
-  int timeout = 0;           // seconds; -1 sets none; below 1 means 15 s
+  int timeout = 0;  // seconds; -1 sets none; below 1 means 15 s
   std::string proxyUser;
   std::string proxyPassword;
-  std::optional<int> proxyMode;       // omitted means 1: send Basic proxy credentials
+  std::optional<int> proxyMode;          // omitted means 1: send Basic proxy credentials
   HttpRequest* requestObject = nullptr;  // caller-owned object to use; it outlives the call
-  std::stop_token stop;      // a stop request aborts the exchange at once
+  std::stop_token stop;                  // a stop request aborts the exchange at once
 };
 
 struct WebAccessResponse {
