@@ -1,0 +1,64 @@
+#include "engine/baidu_leg.h"
+
+#include <chrono>
+
+#include "engine/baidu_answer.h"
+#include "engine/engine_texts.h"
+#include "engine/md5_hex.h"
+#include "engine/retry_pause.h"
+#include "engine/url_encode.h"
+#include "engine/utf8_conversion.h"
+#include "net/form_post.h"
+
+namespace sorvel::engine {
+
+std::string BaiduRequestBody(Direction direction, const std::string& text, const std::string& salt,
+                             const Credentials& credentials) {
+  const std::string sign = Md5Hex(credentials.appId + AnsiToUtf8(text) + salt + credentials.appKey);
+  const char* route =
+      direction == Direction::ChineseToEnglish ? "&from=zh&to=en&sign=" : "&from=en&to=zh&sign=";
+  return "q=" + UrlEncode(text) + "&appid=" + credentials.appId + "&salt=" + salt + route + sign;
+}
+
+LegResult BaiduLeg(Direction direction, const std::string& text, const std::string& salt,
+                   const CredentialStore& credentials, const LegContext& context) {
+  const EngineSettings& settings = context.settings;
+  if (context.stop.stop_requested())
+    return LegResult::Stopped();
+  if (text.empty())
+    return LegResult::Translated({});
+
+  const std::string body = BaiduRequestBody(direction, text, salt, credentials.Get());
+  const net::FormPostOptions options{settings.baiduTimeout, context.stop};
+  RetryPause pause(settings.firstPause, settings.maxPause);
+  while (true) {
+    const std::string answer = net::FormPost(settings.baiduUrl, "POST", body, options);
+    if (context.stop.stop_requested())
+      return LegResult::Stopped();
+
+    std::chrono::milliseconds minimumPause{0};
+    const std::string cleaned = CleanBaiduAnswer(answer);
+    if (!cleaned.empty()) {
+      const auto code = BaiduErrorCode(cleaned);
+      if (!code)
+        return LegResult::Translated(ExtractBaiduTranslation(cleaned));
+      switch (ClassifyBaiduError(*code)) {
+        case BaiduErrorKind::kSuccess:
+          return LegResult::Translated(ExtractBaiduTranslation(cleaned));
+        case BaiduErrorKind::kTransient:
+          minimumPause = settings.baiduBusyPause;
+          break;
+        case BaiduErrorKind::kLongQuery:
+          minimumPause = settings.baiduLongQueryPause;
+          break;
+        case BaiduErrorKind::kFatal:
+          return LegResult::Failed(BaiduErrorMessage(*code));
+      }
+    }
+    context.Notify(LoadFailedNotice());
+    if (!pause.Wait(context.stop, minimumPause))
+      return LegResult::Stopped();
+  }
+}
+
+}  // namespace sorvel::engine

@@ -1,0 +1,27 @@
+#pragma once
+// One translation through the Baidu Translate general text API, tried until the service
+// answers, the service refuses for good, or the job is stopped.
+
+#include <string>
+
+#include "engine/credentials.h"
+#include "engine/direction.h"
+#include "engine/leg_context.h"
+#include "engine/leg_result.h"
+
+namespace sorvel::engine {
+
+// The signed form body: q (UrlEncode of the text), appid, salt, from, to and sign, where sign
+// is Md5Hex of appId + the text's UTF-8 + salt + appKey. The key itself is never sent.
+std::string BaiduRequestBody(Direction direction, const std::string& text, const std::string& salt,
+                             const Credentials& credentials);
+
+// Translates `text` (GBK). The body is built once, with the credentials read once as a pair;
+// every try sends it unchanged. A try without a usable answer writes the retry notice into
+// the leg's box and is repeated after a growing pause; transient service errors are retried
+// after a longer one. Other service errors end the leg with a message for the box. An empty
+// text gives an empty translation at once, without a request.
+LegResult BaiduLeg(Direction direction, const std::string& text, const std::string& salt,
+                   const CredentialStore& credentials, const LegContext& context);
+
+}  // namespace sorvel::engine

@@ -1,0 +1,31 @@
+#include "engine/engine_texts.h"
+
+#include "text/encoding.h"
+
+namespace sorvel::engine {
+
+std::string Gbk(std::string_view utf8) {
+  return text::Utf8ToGbk(utf8);
+}
+
+const std::string& WaitingNotice() {
+  static const std::string text = Gbk("正在进行云修改，请稍等……");
+  return text;
+}
+
+const std::string& LoadFailedNotice() {
+  static const std::string text = Gbk("网页加载失败，正在重试……");
+  return text;
+}
+
+const std::string& ModifyFailedNotice() {
+  static const std::string text = Gbk("修改失败，正在重试……");
+  return text;
+}
+
+const std::string& SogouFailureText() {
+  static const std::string text = Gbk("修改失败，请手动点击【重新修改】按钮，进行再次修改！");
+  return text;
+}
+
+}  // namespace sorvel::engine

@@ -1,0 +1,24 @@
+#pragma once
+// The fixed Chinese texts the engine shows in the result boxes. They are written once here as
+// UTF-8 and handed out as GBK, the program's byte text.
+
+#include <string>
+#include <string_view>
+
+namespace sorvel::engine {
+
+// GBK bytes of a UTF-8 literal.
+std::string Gbk(std::string_view utf8);
+
+// "正在进行云修改，请稍等……": first write of every worker.
+const std::string& WaitingNotice();
+// "网页加载失败，正在重试……": before each retry of the Baidu legs and of the Sogou
+// Chinese-to-English leg.
+const std::string& LoadFailedNotice();
+// "修改失败，正在重试……": before each retry of the Sogou English-to-Chinese leg.
+const std::string& ModifyFailedNotice();
+// "修改失败，请手动点击【重新修改】按钮，进行再次修改！": the Sogou English-to-Chinese result
+// when the answer's translation cleaned down to nothing.
+const std::string& SogouFailureText();
+
+}  // namespace sorvel::engine

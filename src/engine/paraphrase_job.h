@@ -1,0 +1,89 @@
+#pragma once
+// One press of 修改: four workers that reword the source text through the four combinations of
+// Baidu and Sogou legs and write the results into the four result boxes.
+//
+//   slot 1: pipeline 1, Baidu zh->en, then Baidu en->zh          -> box 2 (参考一)
+//   slot 2: pipeline 2, Sogou zh->en, then Sogou en->zh          -> box 3 (参考二)
+//   slot 3: pipeline 4, started by pipeline 1 with its English, Sogou en->zh -> box 5 (参考四)
+//   slot 4: pipeline 3, started by pipeline 2 with its English, Baidu en->zh -> box 4 (参考三)
+//
+// Workers are stopped cooperatively through the job's stop source: once it is requested,
+// nothing of the job writes into a box, publishes an English text or starts a worker, and
+// in-flight requests are aborted.
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "engine/box_access.h"
+#include "engine/credentials.h"
+#include "engine/engine_settings.h"
+#include "engine/leg_result.h"
+
+namespace sorvel::engine {
+
+class ParaphraseJob {
+ public:
+  // Starts a thread running `body` for the worker slot (1..4). Throws like std::jthread when
+  // no thread can be started; tests replace it to see how a job copes with that.
+  using WorkerLauncher = std::function<std::jthread(int slot, std::function<void()> body)>;
+
+  ParaphraseJob(JobId id, EngineSettings settings, const CredentialStore& credentials,
+                BoxAccess& boxes, WorkerLauncher launcher = {});
+  ~ParaphraseJob();  // RequestStop() and Join()
+  ParaphraseJob(const ParaphraseJob&) = delete;
+  ParaphraseJob& operator=(const ParaphraseJob&) = delete;
+
+  JobId Id() const { return id_; }
+  // Starts pipelines 1 and 2; they begin after the settings' start delay.
+  void Start();
+  void RequestStop();
+  bool StopRequested() const { return stop_.stop_requested(); }
+  // True while a worker of this job is running.
+  bool Running() const { return running_.load() > 0; }
+  // Waits until every worker has ended. Call it from one thread only, never from a worker.
+  void Join();
+
+ private:
+  static constexpr int kSlots = 4;
+
+  // Starts a worker into the slot unless the job is stopped. With `publish`, first runs it
+  // under the same lock, so a stopped job never publishes either.
+  void StartWorker(int slot, void (ParaphraseJob::*pipeline)(),
+                   const std::function<void()>& publish = {});
+  void RunWorker(void (ParaphraseJob::*pipeline)());
+
+  void Pipeline1();
+  void Pipeline2();
+  void Pipeline3();
+  void Pipeline4();
+
+  // Replaces the box's text unless the job is stopped; false once it is.
+  bool Write(ResultBox box, const std::string& text);
+  // Writes a finished leg's text; false when the leg was stopped.
+  bool WriteOutcome(ResultBox box, const LegResult& result);
+  std::optional<std::string> ReadSource();
+  bool WaitStartDelay();
+
+  const JobId id_;
+  const EngineSettings settings_;
+  const CredentialStore& credentials_;
+  BoxAccess& boxes_;
+  WorkerLauncher launcher_;
+  std::stop_source stop_;
+  std::atomic<int> running_{0};
+
+  std::mutex mutex_;  // guards the slots and the hand-off texts while workers are started
+  std::array<std::jthread, kSlots> slots_;
+  // Hand-off texts: written once by the first pipelines before the reader is started.
+  std::string baiduEnglish_;
+  std::optional<std::string> baiduFailure_;  // the Baidu error message instead of English
+  std::string sogouEnglish_;
+};
+
+}  // namespace sorvel::engine

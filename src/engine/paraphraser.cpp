@@ -1,0 +1,62 @@
+#include "engine/paraphraser.h"
+
+#include <algorithm>
+
+#include "engine/paraphrase_job.h"
+
+namespace sorvel::engine {
+
+Paraphraser::Paraphraser(EngineSettings settings, const CredentialStore& credentials,
+                         BoxAccess& boxes)
+    : settings_(std::move(settings)), credentials_(credentials), boxes_(boxes) {}
+
+Paraphraser::~Paraphraser() {
+  StopAll();
+}
+
+JobId Paraphraser::Modify() {
+  std::lock_guard lock(mutex_);
+  ReapFinished();
+  if (current_) {
+    current_->RequestStop();
+    retired_.push_back(std::move(current_));
+  }
+  const JobId id = nextId_++;
+  current_ = std::make_unique<ParaphraseJob>(id, settings_, credentials_, boxes_);
+  current_->Start();
+  return id;
+}
+
+JobId Paraphraser::CurrentJob() const {
+  std::lock_guard lock(mutex_);
+  return current_ ? current_->Id() : 0;
+}
+
+bool Paraphraser::Busy() const {
+  std::lock_guard lock(mutex_);
+  if (current_ && current_->Running())
+    return true;
+  return std::any_of(retired_.begin(), retired_.end(),
+                     [](const auto& job) { return job->Running(); });
+}
+
+void Paraphraser::StopAll() {
+  std::lock_guard lock(mutex_);
+  // Every stop first, so all the jobs wind down side by side; then wait for each.
+  if (current_)
+    current_->RequestStop();
+  for (auto& job : retired_)
+    job->RequestStop();
+  if (current_)
+    current_->Join();
+  for (auto& job : retired_)
+    job->Join();
+  retired_.clear();
+}
+
+void Paraphraser::ReapFinished() {
+  // A job whose workers have all returned joins at once.
+  std::erase_if(retired_, [](const auto& job) { return !job->Running(); });
+}
+
+}  // namespace sorvel::engine

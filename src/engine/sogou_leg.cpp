@@ -1,0 +1,47 @@
+#include "engine/sogou_leg.h"
+
+#include "engine/engine_texts.h"
+#include "engine/retry_pause.h"
+#include "engine/sogou_answer.h"
+#include "engine/url_encode.h"
+#include "engine/utf8_conversion.h"
+#include "net/web_access.h"
+
+namespace sorvel::engine {
+
+std::string SogouRequestBody(Direction direction, const std::string& text) {
+  const char* prefix = direction == Direction::ChineseToEnglish ? "from=zh-CHS&to=en&text="
+                                                                : "from=en&to=zh-CHS&text=";
+  return prefix + UrlEncode(text);
+}
+
+LegResult SogouLeg(Direction direction, const std::string& text, const LegContext& context) {
+  if (context.stop.stop_requested())
+    return LegResult::Stopped();
+  if (text.empty())
+    return LegResult::Translated({});
+
+  net::WebAccessRequest request;
+  request.url = context.settings.sogouUrl;
+  request.method = 1;
+  request.body = SogouRequestBody(direction, text);
+  request.timeout = context.settings.sogouTimeoutSeconds;
+  request.stop = context.stop;
+  const std::string& notice =
+      direction == Direction::ChineseToEnglish ? LoadFailedNotice() : ModifyFailedNotice();
+  RetryPause pause(context.settings.firstPause, context.settings.maxPause);
+  while (true) {
+    const net::WebAccessResponse response = net::WebAccess(request);
+    if (context.stop.stop_requested())
+      return LegResult::Stopped();
+    const std::string extracted = ExtractSogouTranslation(Utf8ToGbk(response.body));
+    if (!extracted.empty()) {
+      return LegResult::Translated(CleanSogouTranslation(direction, extracted));
+    }
+    context.Notify(notice);
+    if (!pause.Wait(context.stop))
+      return LegResult::Stopped();
+  }
+}
+
+}  // namespace sorvel::engine

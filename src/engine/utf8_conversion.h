@@ -1,0 +1,16 @@
+#pragma once
+// Conversions between the program's GBK text and the UTF-8 the services speak.
+
+#include <string>
+#include <string_view>
+
+namespace sorvel::engine {
+
+// UTF-8 bytes of a GBK text (the text of the Baidu signature).
+std::string AnsiToUtf8(std::string_view text);
+
+// GBK text of UTF-8 answer bytes. Invalid sequences and characters GBK lacks become the
+// converters' replacement characters; the text ends at the first NUL, if there is one.
+std::string Utf8ToGbk(std::string_view bytes);
+
+}  // namespace sorvel::engine
