@@ -9,8 +9,7 @@
 namespace sorvel::config {
 
 inline constexpr char kDefaultBaiduUrl[] = "https://fanyi-api.baidu.com/api/trans/vip/translate";
-inline constexpr char kDefaultSogouUrl[] =
-    "https://fanyi.sogou.com/reventondc/microsoftTranslate";
+inline constexpr char kDefaultSogouUrl[] = "https://fanyi.sogou.com/reventondc/microsoftTranslate";
 
 struct Settings {
   std::string title;

@@ -1,0 +1,34 @@
+#pragma once
+// A fresh folder under $TMPDIR (else /tmp) for one test, removed with everything in it at
+// the end, plus small whole-file helpers.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace sorvel::config::testing {
+
+class TempFolder {
+ public:
+  TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
+
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void WriteFile(const std::filesystem::path& file, std::string_view bytes);
+std::string ReadFile(const std::filesystem::path& file);
+
+// The permission bits of a file (st_mode & 07777).
+unsigned FileMode(const std::filesystem::path& file);
+
+// Permission bits do not stop the superuser; tests that rely on them skip as root.
+bool RunningAsRoot();
+
+}  // namespace sorvel::config::testing
