@@ -44,6 +44,11 @@ class RecordingBoxes : public BoxAccess {
     changed_.notify_all();
   }
 
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    writes_.clear();
+  }
+
   std::vector<BoxWrite> Writes() const {
     std::lock_guard lock(mutex_);
     return writes_;

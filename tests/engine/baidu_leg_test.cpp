@@ -1,0 +1,248 @@
+// The Baidu leg against the fake Baidu service on 127.0.0.1.
+
+#include "engine/baidu_leg.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "engine/baidu_answer.h"
+#include "engine/engine_texts.h"
+#include "leg_test_support.h"
+
+namespace sorvel::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using sorvel::testing::FakeBaiduService;
+using sorvel::testing::Fault;
+using testing::FakeCredentials;
+using testing::FastSettings;
+using testing::LegRun;
+using Status = LegResult::Status;
+
+constexpr char kSalt[] = "1435660288";
+
+class BaiduLegTest : public ::testing::Test {
+ protected:
+  BaiduLegTest() : run(FastSettings(baidu.Url(), "http://127.0.0.1:9/unused")) {
+    credentials.Set(FakeCredentials());
+  }
+
+  LegResult Translate(Direction direction, const std::string& text,
+                      ResultBox box = ResultBox::Reference1) {
+    return BaiduLeg(direction, text, kSalt, credentials, run.Context(box));
+  }
+
+  FakeBaiduService baidu;
+  LegRun run;
+  CredentialStore credentials;
+};
+
+TEST_F(BaiduLegTest, SendsTheSignedFormAndJoinsTheTranslatedLines) {
+  const LegResult result = Translate(Direction::ChineseToEnglish, Gbk("苹果\r\n香蕉"));
+  ASSERT_EQ(result.status, Status::kTranslated);
+  EXPECT_EQ(result.text, Gbk("[Baidu zh>en] 苹果\r\n[Baidu zh>en] 香蕉"));
+
+  const auto requests = baidu.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].target, FakeBaiduService::kPath);
+  const std::string sign = FakeBaiduService::Sign(FakeBaiduService::kAppId, "苹果\r\n香蕉", kSalt,
+                                                  FakeBaiduService::kAppKey);
+  EXPECT_EQ(requests[0].body,
+            "q=%E8%8B%B9%E6%9E%9C%0D%0A%E9%A6%99%E8%95%89&appid=2015063000000001&salt=" +
+                std::string(kSalt) + "&from=zh&to=en&sign=" + sign);
+  EXPECT_TRUE(run.boxes.Writes().empty());
+}
+
+TEST_F(BaiduLegTest, EnglishToChineseAsksForThatDirection) {
+  const LegResult result = Translate(Direction::EnglishToChinese, "apple");
+  EXPECT_EQ(result.text, Gbk("[Baidu en>zh] apple"));
+  ASSERT_EQ(baidu.RequestCount(), 1u);
+  EXPECT_EQ(baidu.Requests()[0].FormField("from"), "en");
+  EXPECT_EQ(baidu.Requests()[0].FormField("to"), "zh");
+}
+
+TEST(BaiduRequestBodyTest, MatchesThePublishedExample) {
+  EXPECT_EQ(BaiduRequestBody(Direction::ChineseToEnglish, "apple", "1435660288",
+                             {"2015063000000001", "12345678"}),
+            "q=apple&appid=2015063000000001&salt=1435660288&from=zh&to=en&"
+            "sign=f89f9594663708c1605f3d736d01d2d4");
+}
+
+TEST_F(BaiduLegTest, RetriesAnEmptyAnswerWithTheSameBodyAndShowsTheNotice) {
+  baidu.FailNext(3, FakeBaiduService::Mode::kEmptyBody);
+  const LegResult result =
+      Translate(Direction::ChineseToEnglish, Gbk("你好"), ResultBox::Reference3);
+  EXPECT_EQ(result.text, Gbk("[Baidu zh>en] 你好"));
+
+  const auto requests = baidu.Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  for (const auto& request : requests)
+    EXPECT_EQ(request.body, requests[0].body);
+  const auto writes = run.boxes.Writes();
+  ASSERT_EQ(writes.size(), 3u);
+  for (const auto& write : writes) {
+    EXPECT_EQ(write.job, LegRun::kJob);
+    EXPECT_EQ(write.box, ResultBox::Reference3);
+    EXPECT_EQ(write.text, LoadFailedNotice());
+  }
+}
+
+TEST(BaiduLegFaultTest, RetriesTransportFailures) {
+  for (const Fault fault : {Fault::kResetBeforeAnswer, Fault::kNeverAnswer}) {
+    SCOPED_TRACE(sorvel::testing::FaultName(fault));
+    FakeBaiduService baidu;
+    std::atomic<int> served{0};
+    baidu.Faults().SetChooser([&] { return served++ < 2 ? fault : Fault::kNone; });
+    LegRun run(FastSettings(baidu.Url(), ""));
+    run.settings.baiduTimeout = 300ms;  // for the answer that never comes
+    CredentialStore credentials;
+    credentials.Set(FakeCredentials());
+    const LegResult result = BaiduLeg(Direction::ChineseToEnglish, "ok", kSalt, credentials,
+                                      run.Context(ResultBox::Reference1));
+    EXPECT_EQ(result.text, "[Baidu zh>en] ok");
+    EXPECT_EQ(baidu.RequestCount(), 3u);
+    EXPECT_EQ(run.boxes.TextsOf(ResultBox::Reference1),
+              std::vector<std::string>(2, LoadFailedNotice()));
+  }
+}
+
+TEST_F(BaiduLegTest, ReadsTheCredentialsOnceForAllItsTries) {
+  // The settings are saved while the first try is under way: the retry still sends the
+  // first body, signed with the pair that was read when it was built.
+  std::atomic<int> served{0};
+  baidu.Faults().SetChooser([&] {
+    if (served++ > 0)
+      return Fault::kNone;
+    credentials.Set({"other-id", "other-key"});
+    return Fault::kResetBeforeAnswer;
+  });
+  const LegResult result = Translate(Direction::ChineseToEnglish, "ok");
+  EXPECT_EQ(result.text, "[Baidu zh>en] ok");
+  const auto requests = baidu.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].body, requests[0].body);
+  EXPECT_EQ(requests[1].FormField("appid"), FakeBaiduService::kAppId);
+}
+
+TEST_F(BaiduLegTest, RetriesTransientErrorCodesAfterTheirLeastPause) {
+  struct Case {
+    const char* code;
+    std::chrono::milliseconds EngineSettings::*pause;
+  };
+  const Case cases[] = {{"52001", &EngineSettings::baiduBusyPause},
+                        {"52002", &EngineSettings::baiduBusyPause},
+                        {"54003", &EngineSettings::baiduBusyPause},
+                        {"54005", &EngineSettings::baiduLongQueryPause}};
+  run.settings.baiduBusyPause = 150ms;
+  run.settings.baiduLongQueryPause = 300ms;
+  std::size_t sent = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    baidu.SetErrorCode(c.code);
+    baidu.FailNext(1, FakeBaiduService::Mode::kErrorCode);
+    const auto start = std::chrono::steady_clock::now();
+    const LegResult result = Translate(Direction::EnglishToChinese, "ok");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, run.settings.*c.pause);
+    EXPECT_EQ(result.text, Gbk("[Baidu en>zh] ok"));
+    EXPECT_EQ(baidu.RequestCount(), sent += 2);
+  }
+  EXPECT_EQ(run.boxes.TextsOf(ResultBox::Reference1),
+            std::vector<std::string>(std::size(cases), LoadFailedNotice()));
+}
+
+TEST_F(BaiduLegTest, OtherErrorCodesEndTheLegWithAMessage) {
+  struct Case {
+    std::string code;
+    Credentials credentials;  // the fake answers 52003 and 54001 by itself
+  };
+  const Case cases[] = {{"52003", {"2015063000000002", FakeBaiduService::kAppKey}},
+                        {"54001", {FakeBaiduService::kAppId, "wrong key"}},
+                        {"54004", FakeCredentials()},
+                        {"58000", FakeCredentials()},
+                        {"58001", FakeCredentials()},
+                        {"58002", FakeCredentials()},
+                        {"90107", FakeCredentials()},
+                        {"99999", FakeCredentials()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    credentials.Set(c.credentials);
+    baidu.SetMode(c.credentials.appKey == FakeBaiduService::kAppKey &&
+                          c.credentials.appId == FakeBaiduService::kAppId
+                      ? FakeBaiduService::Mode::kErrorCode
+                      : FakeBaiduService::Mode::kTranslate);
+    baidu.SetErrorCode(c.code);
+    const std::size_t before = baidu.RequestCount();
+    const LegResult result = Translate(Direction::ChineseToEnglish, "ok");
+    EXPECT_EQ(result.status, Status::kFailed);
+    EXPECT_EQ(result.text, BaiduErrorMessage(c.code));
+    EXPECT_EQ(baidu.RequestCount(), before + 1);
+  }
+  EXPECT_TRUE(run.boxes.Writes().empty());
+}
+
+TEST_F(BaiduLegTest, AnAnswerWithoutTranslationGivesAnEmptyTextAtOnce) {
+  for (const char* answer :
+       {R"({"from":"zh","to":"en"})", R"({"error_code":"52000"})", "<html>Bad Gateway</html>"}) {
+    SCOPED_TRACE(answer);
+    baidu.SetMode(FakeBaiduService::Mode::kCustom);
+    baidu.SetCustomAnswer(answer);
+    const std::size_t before = baidu.RequestCount();
+    const LegResult result = Translate(Direction::ChineseToEnglish, "ok");
+    EXPECT_EQ(result.status, Status::kTranslated);
+    EXPECT_EQ(result.text, "");
+    EXPECT_EQ(baidu.RequestCount(), before + 1);
+  }
+  EXPECT_TRUE(run.boxes.Writes().empty());
+}
+
+TEST_F(BaiduLegTest, TranslationsKeepTheAnswersOtherEscapes) {
+  // Quotes go with their escape; "\/" stays as it came.
+  baidu.SetTranslation([](auto, auto, auto) { return "say \"hi\" and/or"; });
+  EXPECT_EQ(Translate(Direction::ChineseToEnglish, "x").text, "say hi and\\/or");
+}
+
+TEST_F(BaiduLegTest, AnEmptyTextIsNotSent) {
+  const LegResult result = Translate(Direction::ChineseToEnglish, "");
+  EXPECT_EQ(result.status, Status::kTranslated);
+  EXPECT_EQ(result.text, "");
+  EXPECT_EQ(baidu.RequestCount(), 0u);
+}
+
+TEST_F(BaiduLegTest, AStopAbortsAHangingRequest) {
+  baidu.SetMode(FakeBaiduService::Mode::kHang);
+  auto leg =
+      std::async(std::launch::async, [&] { return Translate(Direction::ChineseToEnglish, "ok"); });
+  ASSERT_TRUE(baidu.WaitForRequests(1));
+  run.stop.request_stop();
+  ASSERT_EQ(leg.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(leg.get().status, Status::kStopped);
+  EXPECT_TRUE(run.boxes.Writes().empty());
+}
+
+TEST_F(BaiduLegTest, AStopEndsThePauseBetweenTries) {
+  run.settings.firstPause = 60s;
+  run.settings.maxPause = 60s;
+  baidu.SetMode(FakeBaiduService::Mode::kEmptyBody);
+  auto leg =
+      std::async(std::launch::async, [&] { return Translate(Direction::ChineseToEnglish, "ok"); });
+  ASSERT_TRUE(run.boxes.WaitForWrites(ResultBox::Reference1, 1));
+  run.stop.request_stop();
+  ASSERT_EQ(leg.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(leg.get().status, Status::kStopped);
+  EXPECT_EQ(baidu.RequestCount(), 1u);
+}
+
+TEST_F(BaiduLegTest, AStoppedJobSendsNothing) {
+  run.stop.request_stop();
+  EXPECT_EQ(Translate(Direction::ChineseToEnglish, "ok").status, Status::kStopped);
+  EXPECT_EQ(baidu.RequestCount(), 0u);
+}
+
+}  // namespace
+}  // namespace sorvel::engine

@@ -1,0 +1,246 @@
+// The four pipelines of a job against the fake Baidu and Sogou services, with a recording
+// box interface in place of the main window.
+
+#include "engine/paraphrase_job.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <system_error>
+#include <thread>
+
+#include "engine/baidu_answer.h"
+#include "engine/engine_texts.h"
+#include "engine/utf8_conversion.h"
+#include "leg_test_support.h"
+#include "text/byte_text.h"
+
+namespace sorvel::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using sorvel::testing::FakeBaiduService;
+using sorvel::testing::FakeSogouService;
+using sorvel::testing::RawRequest;
+using testing::FakeCredentials;
+using testing::FastSettings;
+using testing::RecordingBoxes;
+
+constexpr JobId kJob = 41;
+
+// Every line of the GBK text with the tags put before it, joined by CR LF again.
+std::string Tagged(const std::string& tags, const std::string& text) {
+  std::string out;
+  for (const auto& line : text::SplitText(text, "\r\n")) {
+    if (!out.empty())
+      out += "\r\n";
+    out += tags + line;
+  }
+  return out;
+}
+
+bool WaitUntilEnded(const ParaphraseJob& job, std::chrono::milliseconds limit = 20s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (job.Running()) {
+    if (std::chrono::steady_clock::now() > end)
+      return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+const RawRequest* FindRequest(const std::vector<RawRequest>& requests, const std::string& key,
+                              const std::string& value) {
+  for (const auto& request : requests) {
+    if (request.FormField(key) == value)
+      return &request;
+  }
+  return nullptr;
+}
+
+class ParaphraseJobTest : public ::testing::Test {
+ protected:
+  ParaphraseJobTest() : settings(FastSettings(baidu.Url(), sogou.Url())) {
+    credentials.Set(FakeCredentials());
+  }
+
+  // Runs one job over `source` to its end.
+  void RunJob(const std::string& source, ParaphraseJob::WorkerLauncher launcher = {}) {
+    boxes.SetSource(source);
+    ParaphraseJob job(kJob, settings, credentials, boxes, std::move(launcher));
+    job.Start();
+    ASSERT_TRUE(WaitUntilEnded(job));
+  }
+
+  FakeBaiduService baidu;
+  FakeSogouService sogou;
+  EngineSettings settings;
+  CredentialStore credentials;
+  RecordingBoxes boxes;
+};
+
+TEST_F(ParaphraseJobTest, EachBoxGetsTheRewordingOfItsOwnCombination) {
+  // Line breaks, form characters and Chinese all travel through both services.
+  for (const std::string& source :
+       {Gbk("第一行，中文。\r\n第二行"), std::string("a&b+c%41d 100%\r\ne=f?g")}) {
+    SCOPED_TRACE(source);
+    boxes.Clear();
+    const std::size_t baiduBefore = baidu.RequestCount();
+    const std::size_t sogouBefore = sogou.RequestCount();
+    RunJob(source);
+
+    const std::string baiduEnglish = Tagged("[Baidu zh>en] ", source);
+    const std::string sogouEnglish = Tagged("[Sogou zh>en] ", source);
+    const std::map<ResultBox, std::string> expected = {
+        {ResultBox::Reference1, Tagged("[Baidu en>zh] [Baidu zh>en] ", source)},
+        {ResultBox::Reference2, Tagged("[Sogou en>zh] [Sogou zh>en] ", source)},
+        {ResultBox::Reference3, Tagged("[Baidu en>zh] [Sogou zh>en] ", source)},
+        {ResultBox::Reference4, Tagged("[Sogou en>zh] [Baidu zh>en] ", source)},
+    };
+    for (const auto& [box, result] : expected) {
+      EXPECT_EQ(boxes.TextsOf(box, kJob), (std::vector<std::string>{WaitingNotice(), result}))
+          << static_cast<int>(box);
+    }
+    for (const auto& write : boxes.Writes())
+      EXPECT_EQ(write.job, kJob);
+
+    // Pipelines 3 and 4 were sent exactly the English of this job's first legs.
+    const auto baiduRequests = baidu.Requests();
+    const auto sogouRequests = sogou.Requests();
+    ASSERT_EQ(baiduRequests.size(), baiduBefore + 3);
+    ASSERT_EQ(sogouRequests.size(), sogouBefore + 3);
+    const std::vector<RawRequest> newBaidu(baiduRequests.begin() + baiduBefore,
+                                           baiduRequests.end());
+    const std::vector<RawRequest> newSogou(sogouRequests.begin() + sogouBefore,
+                                           sogouRequests.end());
+    const RawRequest* baiduFirst = FindRequest(newBaidu, "q", AnsiToUtf8(source));
+    const RawRequest* baiduSecond = FindRequest(newBaidu, "q", AnsiToUtf8(baiduEnglish));
+    ASSERT_NE(baiduFirst, nullptr);
+    ASSERT_NE(baiduSecond, nullptr);
+    EXPECT_NE(FindRequest(newBaidu, "q", AnsiToUtf8(sogouEnglish)), nullptr);
+    EXPECT_NE(FindRequest(newSogou, "text", AnsiToUtf8(source)), nullptr);
+    EXPECT_NE(FindRequest(newSogou, "text", AnsiToUtf8(sogouEnglish)), nullptr);
+    EXPECT_NE(FindRequest(newSogou, "text", AnsiToUtf8(baiduEnglish)), nullptr);
+    // Both legs of pipeline 1 carry the same salt.
+    EXPECT_EQ(baiduFirst->FormField("salt"), baiduSecond->FormField("salt"));
+  }
+}
+
+TEST_F(ParaphraseJobTest, RetryNoticesShowUntilTheResultArrives) {
+  baidu.FailNext(2, FakeBaiduService::Mode::kEmptyBody);
+  sogou.FailNext(2, FakeSogouService::Mode::kEmptyDit);
+  RunJob("ok");
+
+  const std::map<ResultBox, std::string> results = {
+      {ResultBox::Reference1, "[Baidu en>zh] [Baidu zh>en] ok"},
+      {ResultBox::Reference2, "[Sogou en>zh] [Sogou zh>en] ok"},
+      {ResultBox::Reference3, "[Baidu en>zh] [Sogou zh>en] ok"},
+      {ResultBox::Reference4, "[Sogou en>zh] [Baidu zh>en] ok"},
+  };
+  std::size_t notices = 0;
+  for (const auto& [box, result] : results) {
+    const auto texts = boxes.TextsOf(box);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts.front(), WaitingNotice());
+    EXPECT_EQ(texts.back(), result);
+    for (std::size_t i = 1; i + 1 < texts.size(); ++i) {
+      EXPECT_TRUE(texts[i] == LoadFailedNotice() || texts[i] == ModifyFailedNotice());
+      ++notices;
+    }
+  }
+  EXPECT_EQ(notices, 4u);
+}
+
+TEST_F(ParaphraseJobTest, ABaiduErrorShowsItsMessageInsteadOfAnyBaiduResult) {
+  credentials.Set({FakeBaiduService::kAppId, "wrong key"});
+  RunJob(Gbk("你好"));
+
+  const std::string message = BaiduErrorMessage("54001");
+  const std::vector<std::string> failed = {WaitingNotice(), message};
+  EXPECT_EQ(boxes.TextsOf(ResultBox::Reference1), failed);
+  EXPECT_EQ(boxes.TextsOf(ResultBox::Reference4), failed);  // pipeline 4 never translates it
+  EXPECT_EQ(boxes.TextsOf(ResultBox::Reference3), failed);  // pipeline 3's own Baidu leg
+  EXPECT_EQ(boxes.TextsOf(ResultBox::Reference2),
+            (std::vector<std::string>{WaitingNotice(), Gbk("[Sogou en>zh] [Sogou zh>en] 你好")}));
+  EXPECT_EQ(baidu.RequestCount(), 2u);  // pipeline 1's first leg and pipeline 3
+  EXPECT_EQ(sogou.RequestCount(), 2u);  // pipeline 2 only
+}
+
+TEST_F(ParaphraseJobTest, AnEmptySourceSendsNothingAndEmptiesTheBoxes) {
+  RunJob("");
+  for (const ResultBox box : {ResultBox::Reference1, ResultBox::Reference2, ResultBox::Reference3,
+                              ResultBox::Reference4}) {
+    EXPECT_EQ(boxes.TextsOf(box), (std::vector<std::string>{WaitingNotice(), ""}));
+  }
+  EXPECT_EQ(baidu.RequestCount(), 0u);
+  EXPECT_EQ(sogou.RequestCount(), 0u);
+}
+
+TEST_F(ParaphraseJobTest, AnAnswerWithoutTranslationHandsOnAnEmptyEnglish) {
+  baidu.SetMode(FakeBaiduService::Mode::kCustom);
+  baidu.SetCustomAnswer(R"({"from":"zh","to":"en"})");
+  RunJob("ok");
+  EXPECT_EQ(boxes.TextsOf(ResultBox::Reference1), (std::vector<std::string>{WaitingNotice(), ""}));
+  EXPECT_EQ(boxes.TextsOf(ResultBox::Reference4), (std::vector<std::string>{WaitingNotice(), ""}));
+  EXPECT_EQ(baidu.RequestCount(), 2u);  // pipeline 1's first leg and pipeline 3
+  EXPECT_EQ(sogou.RequestCount(), 2u);  // the empty English is not sent on by pipeline 4
+}
+
+TEST_F(ParaphraseJobTest, AWorkerThatCannotStartLeavesItsBoxAlone) {
+  const std::map<int, std::vector<ResultBox>> untouched = {
+      {1, {ResultBox::Reference1, ResultBox::Reference4}},
+      {2, {ResultBox::Reference2, ResultBox::Reference3}},
+      {3, {ResultBox::Reference4}},
+      {4, {ResultBox::Reference3}},
+  };
+  for (const auto& [failingSlot, idle] : untouched) {
+    SCOPED_TRACE(failingSlot);
+    boxes.Clear();
+    RunJob("ok", [slot = failingSlot](int s, std::function<void()> body) {
+      if (s == slot) {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      }
+      return std::jthread(std::move(body));
+    });
+    for (const ResultBox box : {ResultBox::Reference1, ResultBox::Reference2, ResultBox::Reference3,
+                                ResultBox::Reference4}) {
+      const bool isIdle = std::find(idle.begin(), idle.end(), box) != idle.end();
+      const auto texts = boxes.TextsOf(box);
+      if (isIdle) {
+        EXPECT_TRUE(texts.empty()) << static_cast<int>(box);
+      } else {
+        ASSERT_EQ(texts.size(), 2u) << static_cast<int>(box);
+        EXPECT_NE(texts.back().find("ok"), std::string::npos);
+      }
+    }
+  }
+}
+
+TEST_F(ParaphraseJobTest, AStopEndsWorkersWithHangingRequestsPromptly) {
+  baidu.SetMode(FakeBaiduService::Mode::kHang);
+  sogou.SetMode(FakeSogouService::Mode::kHang);
+  boxes.SetSource("ok");
+  ParaphraseJob job(kJob, settings, credentials, boxes);
+  job.Start();
+  ASSERT_TRUE(baidu.WaitForRequests(1));
+  ASSERT_TRUE(sogou.WaitForRequests(1));
+  job.RequestStop();
+  EXPECT_TRUE(WaitUntilEnded(job, 5s));
+  job.Join();
+  EXPECT_EQ(boxes.Writes().size(), 2u);  // the waiting notices of pipelines 1 and 2
+}
+
+TEST_F(ParaphraseJobTest, AStopDuringTheStartDelayWritesNothing) {
+  settings.startDelay = 60s;
+  boxes.SetSource("ok");
+  ParaphraseJob job(kJob, settings, credentials, boxes);
+  job.Start();
+  job.RequestStop();
+  EXPECT_TRUE(WaitUntilEnded(job, 5s));
+  EXPECT_TRUE(boxes.Writes().empty());
+  EXPECT_EQ(baidu.RequestCount() + sogou.RequestCount(), 0u);
+}
+
+}  // namespace
+}  // namespace sorvel::engine

@@ -1,0 +1,180 @@
+// The Sogou leg against the fake Sogou endpoint on 127.0.0.1.
+
+#include "engine/sogou_leg.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+
+#include "engine/engine_texts.h"
+#include "leg_test_support.h"
+
+namespace sorvel::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using sorvel::testing::FakeSogouService;
+using sorvel::testing::Fault;
+using testing::FastSettings;
+using testing::LegRun;
+using Status = LegResult::Status;
+
+class SogouLegTest : public ::testing::Test {
+ protected:
+  SogouLegTest() : run(FastSettings("http://127.0.0.1:9/unused", sogou.Url())) {}
+
+  LegResult Translate(Direction direction, const std::string& text,
+                      ResultBox box = ResultBox::Reference2) {
+    return SogouLeg(direction, text, run.Context(box));
+  }
+
+  // Makes the endpoint answer `answer` (UTF-8) to every request.
+  void AnswerWith(const std::string& answer) {
+    sogou.SetMode(FakeSogouService::Mode::kCustom);
+    sogou.SetCustomAnswer(answer);
+  }
+
+  FakeSogouService sogou;
+  LegRun run;
+};
+
+TEST_F(SogouLegTest, SendsThePercentEncodedTextAndJoinsTheLines) {
+  const LegResult result = Translate(Direction::ChineseToEnglish, Gbk("苹果\r\n香蕉"));
+  ASSERT_EQ(result.status, Status::kTranslated);
+  EXPECT_EQ(result.text, Gbk("[Sogou zh>en] 苹果\r\n[Sogou zh>en] 香蕉"));
+
+  const auto requests = sogou.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].target, FakeSogouService::kPath);
+  EXPECT_EQ(requests[0].body, "from=zh-CHS&to=en&text=%E8%8B%B9%E6%9E%9C%0D%0A%E9%A6%99%E8%95%89");
+  EXPECT_EQ(requests[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_TRUE(run.boxes.Writes().empty());
+}
+
+TEST_F(SogouLegTest, TextWithFormCharactersArrivesIntact) {
+  const std::string text = "a&b=c+d%41e 100%\r\nnext line";
+  const LegResult result = Translate(Direction::EnglishToChinese, text);
+  EXPECT_EQ(result.text, Gbk("[Sogou en>zh] a&b=c+d%41e 100%\r\n[Sogou en>zh] next line"));
+  ASSERT_EQ(sogou.RequestCount(), 1u);
+  const auto request = sogou.Requests()[0];
+  EXPECT_EQ(request.FormField("from"), "en");
+  EXPECT_EQ(request.FormField("to"), "zh-CHS");
+  EXPECT_EQ(request.FormField("text"), text);
+}
+
+TEST_F(SogouLegTest, ReadsTheValueFollowedByOrigText) {
+  sogou.SetLayout(FakeSogouService::Layout::kDitThenOrigText);
+  EXPECT_EQ(Translate(Direction::EnglishToChinese, "apple").text, Gbk("[Sogou en>zh] apple"));
+}
+
+TEST_F(SogouLegTest, RetriesUnusableAnswersWithTheDirectionsNotice) {
+  struct Case {
+    Direction direction;
+    FakeSogouService::Mode failure;
+    const std::string& notice;
+  };
+  const Case cases[] = {
+      {Direction::ChineseToEnglish, FakeSogouService::Mode::kEmptyDit, LoadFailedNotice()},
+      {Direction::ChineseToEnglish, FakeSogouService::Mode::kErrorPage, LoadFailedNotice()},
+      {Direction::EnglishToChinese, FakeSogouService::Mode::kEmptyDit, ModifyFailedNotice()},
+      {Direction::EnglishToChinese, FakeSogouService::Mode::kErrorPage, ModifyFailedNotice()},
+  };
+  ResultBox box = ResultBox::Reference1;
+  for (const auto& c : cases) {
+    box = box == ResultBox::Reference2 ? ResultBox::Reference4 : ResultBox::Reference2;
+    const std::size_t before = sogou.RequestCount();
+    sogou.FailNext(3, c.failure);
+    const LegResult result = Translate(c.direction, "ok", box);
+    EXPECT_EQ(result.status, Status::kTranslated);
+    EXPECT_NE(result.text.find("ok"), std::string::npos);
+    const auto requests = sogou.Requests();
+    ASSERT_EQ(requests.size(), before + 4);
+    for (std::size_t i = before; i < requests.size(); ++i) {
+      EXPECT_EQ(requests[i].body, requests[before].body);
+    }
+    EXPECT_EQ(run.boxes.TextsOf(box, LegRun::kJob), std::vector<std::string>(3, c.notice));
+    run.boxes.Clear();
+  }
+}
+
+TEST(SogouLegFaultTest, RetriesTransportFailures) {
+  for (const Fault fault : {Fault::kResetBeforeAnswer, Fault::kNeverAnswer, Fault::kCutMarkers}) {
+    SCOPED_TRACE(sorvel::testing::FaultName(fault));
+    FakeSogouService sogou;
+    std::atomic<int> served{0};
+    sogou.Faults().SetChooser([&] { return served++ < 2 ? fault : Fault::kNone; });
+    LegRun run(FastSettings("", sogou.Url()));
+    run.settings.sogouTimeoutSeconds = 1;  // for the answer that never comes
+    const LegResult result =
+        SogouLeg(Direction::ChineseToEnglish, "ok", run.Context(ResultBox::Reference2));
+    EXPECT_EQ(result.text, "[Sogou zh>en] ok");
+    EXPECT_EQ(sogou.RequestCount(), 3u);
+    EXPECT_EQ(run.boxes.TextsOf(ResultBox::Reference2),
+              std::vector<std::string>(2, LoadFailedNotice()));
+  }
+}
+
+TEST_F(SogouLegTest, CleansTheAnswerByDirection) {
+  struct Case {
+    Direction direction;
+    std::string answer;  // UTF-8 as the endpoint sends it
+    std::string text;    // GBK
+  };
+  const Case cases[] = {
+      {Direction::ChineseToEnglish, R"({"dit":"say \"hi\"\na\\b","from":"zh-CHS"})",
+       "say \\\"hi\\\"\r\na\\\\b"},
+      {Direction::EnglishToChinese, R"({"dit":"说\"你好\"\n甲\\乙","from":"en"})",
+       Gbk("说\"你好\"\r\n甲乙")},
+      {Direction::EnglishToChinese, R"({"dit":"\\\\","from":"en"})", SogouFailureText()},
+      {Direction::EnglishToChinese, R"({"dit":"a😀b","from":"en"})", "a?b"},
+      {Direction::EnglishToChinese, R"({"dit":"first","from":"en","dit":"second","from":"en"})",
+       "first"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    AnswerWith(c.answer);
+    const LegResult result = Translate(c.direction, "x");
+    EXPECT_EQ(result.status, Status::kTranslated);
+    EXPECT_EQ(result.text, c.text);
+  }
+  EXPECT_TRUE(run.boxes.Writes().empty());
+}
+
+TEST_F(SogouLegTest, AnEmptyTextIsNotSent) {
+  for (const Direction direction : {Direction::ChineseToEnglish, Direction::EnglishToChinese}) {
+    const LegResult result = Translate(direction, "");
+    EXPECT_EQ(result.status, Status::kTranslated);
+    EXPECT_EQ(result.text, "");
+  }
+  EXPECT_EQ(sogou.RequestCount(), 0u);
+}
+
+TEST_F(SogouLegTest, AStopAbortsAHangingRequest) {
+  sogou.SetMode(FakeSogouService::Mode::kHang);
+  auto leg =
+      std::async(std::launch::async, [&] { return Translate(Direction::ChineseToEnglish, "ok"); });
+  ASSERT_TRUE(sogou.WaitForRequests(1));
+  run.stop.request_stop();
+  ASSERT_EQ(leg.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(leg.get().status, Status::kStopped);
+  EXPECT_TRUE(run.boxes.Writes().empty());
+}
+
+TEST_F(SogouLegTest, AStopEndsThePauseBetweenTries) {
+  run.settings.firstPause = 60s;
+  run.settings.maxPause = 60s;
+  sogou.SetMode(FakeSogouService::Mode::kEmptyDit);
+  auto leg =
+      std::async(std::launch::async, [&] { return Translate(Direction::EnglishToChinese, "ok"); });
+  ASSERT_TRUE(run.boxes.WaitForWrites(ResultBox::Reference2, 1));
+  run.stop.request_stop();
+  ASSERT_EQ(leg.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(leg.get().status, Status::kStopped);
+  EXPECT_EQ(sogou.RequestCount(), 1u);
+}
+
+}  // namespace
+}  // namespace sorvel::engine
