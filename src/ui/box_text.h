@@ -1,0 +1,21 @@
+#pragma once
+// Text as it crosses between the boxes (QString, '\n' per line break) and the rest of the
+// program (GBK bytes with CR LF per line break).
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace sorvel::ui {
+
+// GBK with CR LF for every line break; characters GBK lacks become '?'.
+std::string BoxTextToGbk(const QString& boxText);
+
+// The box form of a GBK text: CR LF, and a lone CR or LF, each become one line break.
+QString GbkToBoxText(std::string_view gbk);
+
+// A GBK text without line-break handling (captions, field texts).
+QString GbkToQString(std::string_view gbk);
+std::string QStringToGbk(const QString& text);
+
+}  // namespace sorvel::ui

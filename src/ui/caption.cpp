@@ -1,0 +1,12 @@
+#include "ui/caption.h"
+
+#include "ui/box_text.h"
+
+namespace sorvel::ui {
+
+QString CaptionWithTitle(std::string_view titleGbk) {
+  // The two characters after the product name are em dashes (U+2014).
+  return QString::fromUtf16(kProductName) + QStringLiteral("——") + GbkToQString(titleGbk);
+}
+
+}  // namespace sorvel::ui

@@ -1,0 +1,20 @@
+#pragma once
+// The fonts the windows were laid out for, with the nearest installed faces where the
+// Windows ones are missing.
+
+#include <QFont>
+
+namespace sorvel::ui {
+
+// Registers the stand-ins for "宋体" and sets the application's default GUI font.
+// Idempotent; called before the first window is built.
+void SetUpFonts();
+
+// "宋体" 9 pt: the text boxes' character format.
+QFont BoxFont();
+// The platform's default face at 9 pt, the size the fixed layouts were made for.
+QFont GuiFont();
+// The copy buttons: the default face with a character height of 12 pixels, normal weight.
+QFont CopyButtonFont();
+
+}  // namespace sorvel::ui

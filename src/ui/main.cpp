@@ -1,0 +1,19 @@
+// Sorvel: rewording a Chinese passage four ways by round-trip machine translation.
+// Takes nothing from its command line and ends with exit code 0.
+
+#include <QApplication>
+
+#include "ui/main_window.h"
+
+int main(int /*argc*/, char** argv) {
+  int qtArgc = 1;  // only the program's name reaches Qt
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("sorvel"));
+  {
+    sorvel::ui::MainWindow window;
+    window.show();
+    QApplication::exec();
+  }  // the window stops every job and waits for its workers before anything is released
+  return 0;
+}

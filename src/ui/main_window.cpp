@@ -1,0 +1,195 @@
+#include "ui/main_window.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "config/config.h"
+#include "text/count_characters.h"
+#include "ui/app_icon.h"
+#include "ui/box_bridge.h"
+#include "ui/box_text.h"
+#include "ui/caption.h"
+#include "ui/fonts.h"
+#include "ui/settings_window.h"
+#include "ui/text_box.h"
+#include "ui/theme.h"
+#include "ui/window_frame.h"
+
+namespace sorvel::ui {
+
+const char16_t kWelcomeText[] =
+    u"\u3000\u3000欢迎使用Halden编写的Sorvel软件，请在此格输入需要修改的内容，点击右侧【自动修改】"
+    u"电脑将自动帮您连接“云服务”改变论文的语句，请您在下方的修改结果中选择需要的条目，"
+    u"或者您可以自行修改！";
+
+namespace {
+
+constexpr QSize kOuterSize(721, 518);
+
+// Box i (编辑框i+1) sits at the left; its group box (分组框i+1) to its right holds the
+// label and, for the source box, 修改, else the box's copy button.
+constexpr int kBoxTops[5] = {8, 104, 200, 296, 392};
+constexpr int kGroupTops[5] = {35, 120, 210, 305, 405};
+const char16_t* const kGroupTitles[5] = {u"原文", u"参考一", u"参考二", u"参考三", u"参考四"};
+
+QString Numbered(const char16_t* prefix, int number) {
+  return QString::fromUtf16(prefix) + QString::number(number);
+}
+
+QPushButton* AddButton(QWidget* parent, int number, const QString& text, QRect geometry) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(Numbered(u"按钮", number));
+  button->setGeometry(geometry);
+  // A focused button takes Enter itself, as on the desktop the layout comes from; Enter
+  // anywhere else that does not take it goes to 修改.
+  button->setAutoDefault(true);
+  return button;
+}
+
+int ResultIndex(engine::ResultBox box) {
+  return static_cast<int>(box) - 1;  // 编辑框2..5 are boxes_[1..4]
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+  SetUpFonts();
+  setWindowTitle(QString::fromUtf16(kProductName));
+  setWindowIcon(AppIcon());
+  BuildLayout();
+  FixAndCentre(*this, kOuterSize);
+
+  bridge_ = std::make_unique<BoxBridge>(BoxBridge::Hooks{
+      .readSource = [this] { return boxes_[0]->ReadGbk(); },
+      .writeResult = [this](engine::ResultBox box,
+                            const std::string& text) { WriteResultBox(box, text); },
+      .currentJob = [this] { return paraphraser_->CurrentJob(); },
+  });
+  const config::Endpoints endpoints = config::LoadEndpoints();
+  engine::EngineSettings settings;
+  settings.baiduUrl = endpoints.baidu;
+  settings.sogouUrl = endpoints.sogou;
+  paraphraser_ = std::make_unique<engine::Paraphraser>(settings, credentials_, *bridge_);
+
+  // The created event's steps, in order.
+  ApplyTheme(3);
+  const config::Settings stored = config::LoadConfig();
+  programTitle_ = stored.title;
+  credentials_.Set({stored.appId, stored.appKey});
+  if (!programTitle_.empty())
+    setWindowTitle(CaptionWithTitle(programTitle_));
+  UpdateCounter(0);
+}
+
+MainWindow::~MainWindow() {
+  ShutDown();
+}
+
+void MainWindow::BuildLayout() {
+  for (int i = 0; i < 5; ++i) {
+    auto* box = new TextBox(this);
+    box->setObjectName(Numbered(u"编辑框", i + 1));
+    box->setGeometry(8, kBoxTops[i], 627, 93);
+    boxes_[i] = box;
+
+    auto* group = new QGroupBox(QString::fromUtf16(kGroupTitles[i]), this);
+    group->setObjectName(Numbered(u"分组框", i + 1));
+    group->setGeometry(640, kGroupTops[i], 70, 75);
+    groups_[i] = group;
+
+    auto* label = new QLabel(QStringLiteral("0字"), group);
+    label->setObjectName(Numbered(u"标签", i + 1));
+    label->setGeometry(4, 18, 60, 20);
+    label->setAlignment(Qt::AlignCenter);
+    labels_[i] = label;
+
+    if (i == 0) {
+      buttons_[0] = AddButton(group, 1, QStringLiteral("修改"), {12, 47, 45, 23});
+      buttons_[0]->setDefault(true);
+      connect(buttons_[0], &QPushButton::clicked, this, &MainWindow::Modify);
+    } else {
+      QPushButton* copy = AddButton(group, i + 1, QStringLiteral("复制"), {12, 47, 45, 23});
+      copy->setFont(CopyButtonFont());
+      connect(copy, &QPushButton::clicked, this, [this, i] { CopyBox(i); });
+      buttons_[i] = copy;
+    }
+  }
+  buttons_[5] = AddButton(this, 6, QStringLiteral("参数设置"), {644, 8, 63, 25});
+  connect(buttons_[5], &QPushButton::clicked, this, &MainWindow::OpenSettings);
+
+  // The layout's own text raises no text-changed event: 标签1 gets its first count from
+  // the start-up steps.
+  boxes_[0]->setPlainText(QString::fromUtf16(kWelcomeText));
+  for (int i = 0; i < 5; ++i)
+    connect(boxes_[i], &QPlainTextEdit::textChanged, this, [this, i] { UpdateCounter(i); });
+
+  // Esc closes the window whichever control has the focus; no control here takes Esc.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void MainWindow::UpdateCounter(int index) {
+  // Counted at once, without dispatching events, so the label always shows the count of
+  // the box's latest text.
+  const std::int32_t count = text::CountCharacters(boxes_[index]->ReadGbk());
+  labels_[index]->setText(GbkToQString(text::CounterText(count)));
+}
+
+void MainWindow::CopyBox(int index) {
+  // The whole text selected and copied as the box's own copy command does; an empty box
+  // has an empty selection and copies nothing.
+  boxes_[index]->selectAll();
+  boxes_[index]->copy();
+}
+
+void MainWindow::WriteResultBox(engine::ResultBox box, const std::string& text) {
+  const int index = ResultIndex(box);
+  if (index >= 1 && index <= 4)
+    boxes_[index]->WriteGbk(text);
+}
+
+void MainWindow::Modify() {
+  if (credentials_.Get().BothEmpty()) {
+    OpenSettings();  // no job is started, not when the window closes either
+    return;
+  }
+  // The engine stops the running job, waits its start delay on its own and starts the
+  // new workers; the UI thread goes straight back to its events.
+  paraphraser_->Modify();
+}
+
+void MainWindow::OpenSettings() {
+  SettingsWindow settings(credentials_, this);
+  settings.exec();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // Reached only when the focused control did not take the key: the boxes take Enter as a
+  // line break and a focused button clicks itself.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    buttons_[0]->click();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void MainWindow::ShutDown() {
+  // Workers waiting on a box are released first; then every job is stopped and its
+  // workers joined, before the engine, the bridge and the credentials go away.
+  if (bridge_)
+    bridge_->Close();
+  if (paraphraser_)
+    paraphraser_->StopAll();
+  paraphraser_.reset();
+  bridge_.reset();
+}
+
+}  // namespace sorvel::ui

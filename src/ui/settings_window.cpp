@@ -1,0 +1,102 @@
+#include "ui/settings_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include "config/config.h"
+#include "text/byte_text.h"
+#include "ui/box_text.h"
+#include "ui/caption.h"
+#include "ui/fonts.h"
+#include "ui/url_opener.h"
+#include "ui/window_frame.h"
+
+namespace sorvel::ui {
+namespace {
+
+constexpr QSize kOuterSize(380, 183);
+
+QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromUtf8(name));
+  label->setGeometry(geometry);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return label;
+}
+
+QLineEdit* AddField(QWidget* parent, const char* name, QRect geometry) {
+  auto* field = new QLineEdit(parent);
+  field->setObjectName(QString::fromUtf8(name));
+  field->setGeometry(geometry);
+  field->setEchoMode(QLineEdit::Normal);  // the key is shown in clear
+  return field;
+}
+
+QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromUtf8(name));
+  button->setGeometry(geometry);
+  return button;
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(engine::CredentialStore& credentials, QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      credentials_(credentials),
+      mainWindow_(mainWindow) {
+  setWindowTitle(QStringLiteral("设置参数"));
+  setModal(true);
+  setFont(GuiFont());
+  BuildLayout();
+  FixAndCentre(*this, kOuterSize);
+
+  // Filled from Config.ini each time the window opens.
+  const config::Settings stored = config::LoadConfig();
+  titleEdit_->setText(GbkToQString(stored.title));
+  appIdEdit_->setText(GbkToQString(stored.appId));
+  keyEdit_->setText(GbkToQString(stored.appKey));
+}
+
+void SettingsWindow::BuildLayout() {
+  AddLabel(this, "标签3", QStringLiteral("程序标题："), {23, 9, 80, 25});
+  titleEdit_ = AddField(this, "编辑框3", {110, 8, 250, 25});
+  AddLabel(this, "标签1", QStringLiteral("APPID："), {25, 40, 80, 25});
+  appIdEdit_ = AddField(this, "编辑框1", {110, 40, 250, 25});
+  AddLabel(this, "标签2", QStringLiteral(" KEY："), {21, 75, 80, 25});
+  keyEdit_ = AddField(this, "编辑框2", {110, 75, 250, 25});
+  QPushButton* apply = AddButton(this, "按钮1", QStringLiteral("一键申请"), {45, 110, 95, 30});
+  QPushButton* save = AddButton(this, "按钮2", QStringLiteral("保存设置"), {220, 110, 95, 30});
+  save->setDefault(true);  // Enter in a field or elsewhere saves
+
+  connect(apply, &QPushButton::clicked, this,
+          [] { OpenUrl(QUrl(QString::fromLatin1(kProductPageUrl))); });
+  connect(save, &QPushButton::clicked, this, &SettingsWindow::Save);
+}
+
+void SettingsWindow::Save() {
+  const std::string title = QStringToGbk(titleEdit_->text());
+  // White space is never part of a credential, and a pasted one often carries some.
+  const std::string appId = text::TrimWhiteSpace(QStringToGbk(appIdEdit_->text()));
+  const std::string appKey = text::TrimWhiteSpace(QStringToGbk(keyEdit_->text()));
+
+  const bool saved = config::SaveConfig(title, appId, appKey);
+  credentials_.Set({appId, appKey});  // the next Baidu request of any worker uses these
+  if (mainWindow_ != nullptr)
+    mainWindow_->setWindowTitle(CaptionWithTitle(title));
+
+  if (!saved) {
+    QMessageBox::warning(
+        this, windowTitle(),
+        QStringLiteral("设置无法写入 Config.ini：程序所在文件夹和用户配置文件夹都不能写入。\n"
+                       "本次运行仍会使用刚才填写的设置，但下次启动时需要重新填写。"));
+  }
+  accept();
+}
+
+}  // namespace sorvel::ui

@@ -1,0 +1,206 @@
+// 修改 from the main window against the fake services on loopback: the settings window
+// when credentials are missing, a whole job filling the four boxes, and shut-down while
+// requests hang.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <chrono>
+#include <memory>
+
+#include "config/config.h"
+#include "support/fake_baidu_service.h"
+#include "support/fake_sogou_service.h"
+#include "text/count_characters.h"
+#include "text/encoding.h"
+#include "ui/main_window.h"
+#include "ui/settings_window.h"
+#include "ui/text_box.h"
+#include "ui_fixture.h"
+
+namespace sorvel::ui {
+namespace {
+
+using sorvel::testing::FakeBaiduService;
+using sorvel::testing::FakeSogouService;
+using testing::Child;
+using testing::WaitUntil;
+using namespace std::chrono_literals;
+
+const char kWaitingNotice[] = "正在进行云修改，请稍等……";
+
+// Waits keep the event loop running: the workers' box reads and writes are carried out by
+// the UI thread, so blocking it would hold them up.
+class ParaphraseFlowTest : public ::testing::Test {
+ protected:
+  void StoreEndpoints() { folder_.StoreEndpoints(baidu_.Url(), sogou_.Url()); }
+  void StoreCredentials() {
+    folder_.Store("", FakeBaiduService::kAppId, FakeBaiduService::kAppKey);
+  }
+
+  static std::string BoxUtf8(const MainWindow& window, int number) {
+    return text::GbkToUtf8(
+        Child<TextBox>(window, QStringLiteral("编辑框%1").arg(number))->ReadGbk());
+  }
+  static QString LabelText(const MainWindow& window, int number) {
+    return Child<QLabel>(window, QStringLiteral("标签%1").arg(number))->text();
+  }
+  static void SetSource(const MainWindow& window, const char* utf8) {
+    Child<TextBox>(window, QStringLiteral("编辑框1"))->WriteGbk(text::Utf8ToGbk(utf8));
+  }
+  static void ClickModify(const MainWindow& window) {
+    Child<QPushButton>(window, QStringLiteral("按钮1"))->click();
+  }
+
+  // The services outlive the window (declared first, destroyed last).
+  FakeBaiduService baidu_;
+  FakeSogouService sogou_;
+  testing::TempProgramFolder folder_;
+};
+
+TEST_F(ParaphraseFlowTest, AWholeJobFillsAllFourBoxes) {
+  StoreCredentials();
+  StoreEndpoints();
+  MainWindow window;
+  window.show();
+  SetSource(window, "论文");
+  ClickModify(window);
+
+  // Pipelines: 1 Baidu-Baidu, 2 Sogou-Sogou, 3 Sogou then Baidu, 4 Baidu then Sogou.
+  const std::string expected[4] = {
+      "[Baidu en>zh] [Baidu zh>en] 论文",
+      "[Sogou en>zh] [Sogou zh>en] 论文",
+      "[Baidu en>zh] [Sogou zh>en] 论文",
+      "[Sogou en>zh] [Baidu zh>en] 论文",
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    for (int i = 0; i < 4; ++i) {
+      if (BoxUtf8(window, i + 2) != expected[i])
+        return false;
+    }
+    return true;
+  })) << BoxUtf8(window, 2)
+      << " | " << BoxUtf8(window, 3) << " | " << BoxUtf8(window, 4) << " | " << BoxUtf8(window, 5);
+  for (int i = 0; i < 4; ++i) {
+    const int count = text::CountCharacters(text::Utf8ToGbk(expected[i]));
+    EXPECT_EQ(LabelText(window, i + 2), QStringLiteral("%1字").arg(count)) << i + 2;
+  }
+  EXPECT_TRUE(WaitUntil([&] { return !window.Engine().Busy(); }));
+  // The signed requests carried the stored APPID.
+  for (const auto& request : baidu_.Requests())
+    EXPECT_EQ(request.FormField("appid"), FakeBaiduService::kAppId);
+}
+
+TEST_F(ParaphraseFlowTest, TheWaitingNoticeShowsThirteenCharacters) {
+  StoreCredentials();
+  StoreEndpoints();
+  baidu_.SetMode(FakeBaiduService::Mode::kHang);
+  sogou_.SetMode(FakeSogouService::Mode::kHang);
+  MainWindow window;
+  window.show();
+  ClickModify(window);
+  EXPECT_TRUE(WaitUntil([&] {
+    return BoxUtf8(window, 2) == kWaitingNotice && BoxUtf8(window, 3) == kWaitingNotice;
+  }));
+  EXPECT_EQ(LabelText(window, 2), QStringLiteral("13字"));
+  EXPECT_EQ(LabelText(window, 3), QStringLiteral("13字"));
+  // Pipelines 3 and 4 have not begun: their boxes keep what they held.
+  EXPECT_EQ(LabelText(window, 4), QStringLiteral("0字"));
+}
+
+TEST_F(ParaphraseFlowTest, ModifyWithoutCredentialsOpensTheSettingsWindowAndStartsNothing) {
+  StoreEndpoints();
+  MainWindow window;
+  window.show();
+  bool sawSettings = false;
+  testing::OnNextModal([&](QDialog& dialog) {
+    sawSettings = qobject_cast<SettingsWindow*>(&dialog) != nullptr;
+    EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+    EXPECT_EQ(dialog.parentWidget(), &window);
+    EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
+    dialog.reject();
+  });
+  ClickModify(window);  // returns when the settings window has closed
+  EXPECT_TRUE(sawSettings);
+  EXPECT_EQ(window.Engine().CurrentJob(), 0u);
+  EXPECT_FALSE(window.Engine().Busy());
+  EXPECT_EQ(baidu_.RequestCount() + sogou_.RequestCount(), 0u);
+  EXPECT_EQ(BoxUtf8(window, 2), "");
+}
+
+TEST_F(ParaphraseFlowTest, SavingCredentialsLetsTheNextModifyRunAJob) {
+  StoreEndpoints();
+  MainWindow window;
+  window.show();
+  testing::OnNextModal([&](QDialog& dialog) {
+    Child<QLineEdit>(dialog, QStringLiteral("编辑框3"))->setText(QStringLiteral("毕业论文"));
+    // A pasted APPID with a stray line-break space around it still signs correctly.
+    Child<QLineEdit>(dialog, QStringLiteral("编辑框1"))
+        ->setText(QStringLiteral(" ") + QString::fromLatin1(FakeBaiduService::kAppId) +
+                  QStringLiteral("\t"));
+    Child<QLineEdit>(dialog, QStringLiteral("编辑框2"))
+        ->setText(QString::fromLatin1(FakeBaiduService::kAppKey));
+    Child<QPushButton>(dialog, QStringLiteral("按钮2"))->click();
+  });
+  ClickModify(window);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Sorvel——毕业论文"));
+  EXPECT_EQ(window.Engine().CurrentJob(), 0u);  // closing the window starts nothing
+  const config::Settings stored = config::LoadConfig();
+  EXPECT_EQ(stored.appId, FakeBaiduService::kAppId);
+  EXPECT_EQ(stored.appKey, FakeBaiduService::kAppKey);
+
+  SetSource(window, "你好");
+  ClickModify(window);
+  EXPECT_NE(window.Engine().CurrentJob(), 0u);
+  EXPECT_TRUE(WaitUntil([&] { return BoxUtf8(window, 2) == "[Baidu en>zh] [Baidu zh>en] 你好"; }))
+      << BoxUtf8(window, 2);
+}
+
+TEST_F(ParaphraseFlowTest, AnotherModifyReplacesTheRunningJob) {
+  StoreCredentials();
+  StoreEndpoints();
+  MainWindow window;
+  window.show();
+  SetSource(window, "第一次");
+  baidu_.SetMode(FakeBaiduService::Mode::kHang);
+  ClickModify(window);
+  ASSERT_TRUE(WaitUntil([&] { return baidu_.RequestCount() >= 1; }));
+  const engine::JobId first = window.Engine().CurrentJob();
+  baidu_.SetMode(FakeBaiduService::Mode::kTranslate);
+  SetSource(window, "第二次");
+  ClickModify(window);
+  EXPECT_GT(window.Engine().CurrentJob(), first);
+  EXPECT_TRUE(WaitUntil([&] { return BoxUtf8(window, 2) == "[Baidu en>zh] [Baidu zh>en] 第二次"; }))
+      << BoxUtf8(window, 2);
+  EXPECT_TRUE(WaitUntil([&] { return !window.Engine().Busy(); }));
+  // Nothing of the stopped job ever reached a box.
+  for (int number = 2; number <= 5; ++number)
+    EXPECT_EQ(BoxUtf8(window, number).find("第一次"), std::string::npos) << number;
+}
+
+TEST_F(ParaphraseFlowTest, ClosingWhileRequestsHangEndsPromptly) {
+  StoreCredentials();
+  StoreEndpoints();
+  baidu_.SetMode(FakeBaiduService::Mode::kHang);
+  sogou_.SetMode(FakeSogouService::Mode::kHang);
+  auto window = std::make_unique<MainWindow>();
+  window->show();
+  ClickModify(*window);
+  ASSERT_TRUE(WaitUntil([&] { return baidu_.RequestCount() >= 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return sogou_.RequestCount() >= 1; }));
+  ASSERT_TRUE(window->Engine().Busy());
+
+  const auto start = std::chrono::steady_clock::now();
+  window->close();
+  window.reset();  // stops every job and waits for its workers
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(elapsed, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
+                         << " ms";
+  QApplication::processEvents();  // calls the workers posted meanwhile find the window gone
+}
+
+}  // namespace
+}  // namespace sorvel::ui
