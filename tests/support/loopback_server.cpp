@@ -232,10 +232,31 @@ void LoopbackServer::AcceptLoop() {
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0)
       continue;
+    ReapFinishedWorkers();
     std::lock_guard lock(mutex_);
     openFds_.push_back(fd);
     workers_.emplace_back([this, fd] { Serve(fd); });
   }
+}
+
+// Joins the workers whose connections have ended, so that a server taking many connections
+// (a benchmark) does not pile up finished threads until it stops.
+void LoopbackServer::ReapFinishedWorkers() {
+  std::vector<std::thread> done;
+  {
+    std::lock_guard lock(mutex_);
+    for (const std::thread::id id : finished_) {
+      const auto it = std::find_if(workers_.begin(), workers_.end(),
+                                   [id](const std::thread& t) { return t.get_id() == id; });
+      if (it != workers_.end()) {
+        done.push_back(std::move(*it));
+        workers_.erase(it);
+      }
+    }
+    finished_.clear();
+  }
+  for (auto& t : done)
+    t.join();
 }
 
 void LoopbackServer::Serve(int fd) {
@@ -328,6 +349,7 @@ void LoopbackServer::Serve(int fd) {
   std::lock_guard lock(mutex_);
   openFds_.erase(std::remove(openFds_.begin(), openFds_.end(), fd), openFds_.end());
   ::close(fd);
+  finished_.push_back(std::this_thread::get_id());
 }
 
 }  // namespace sorvel::testing

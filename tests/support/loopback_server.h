@@ -88,6 +88,7 @@ class LoopbackServer {
  private:
   void AcceptLoop();
   void Serve(int fd);
+  void ReapFinishedWorkers();
 
   int listenFd_ = -1;
   std::uint16_t port_ = 0;
@@ -98,6 +99,7 @@ class LoopbackServer {
   std::vector<RawRequest> requests_;
   std::vector<int> openFds_;
   std::vector<std::thread> workers_;
+  std::vector<std::thread::id> finished_;  // workers whose connection has ended
   std::thread acceptor_;
 };
 
