@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/form_post.h"
@@ -137,9 +139,41 @@ void BM_SideBySide(benchmark::State& state) {
   state.counters["ratio"] = formPostMedian / bareMedian;
 }
 
+// From a stop request to FormPost's return, while the server holds the answer back.
+void BM_StopLatency(benchmark::State& state) {
+  static LoopbackServer stalling([](const RawRequest&, Connection& connection) {
+    connection.StallUntilStopped(std::chrono::seconds(30));
+  });
+  const std::string url = stalling.Url("/api/trans/vip/translate");
+  std::size_t requests = stalling.RequestCount();
+  for (auto _ : state) {
+    std::stop_source stop;
+    sorvel::net::FormPostOptions options;
+    options.stop = stop.get_token();
+    std::thread worker(
+        [&] { benchmark::DoNotOptimize(sorvel::net::FormPost(url, "POST", kBody, options)); });
+    if (!stalling.WaitForRequests(++requests)) {
+      state.SkipWithError("the request never arrived");
+      stop.request_stop();
+      worker.join();
+      break;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    stop.request_stop();
+    worker.join();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
 BENCHMARK(BM_FormPost)->Name(kFormPost)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_BareLibcurlPost)->Name(kBareCurl)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_SideBySide)->Name(kSideBySide)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_StopLatency)
+    ->Name("StopLatency")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 
 // Prints as usual and keeps the side-by-side figures for the closing line.
 class RatioReporter : public benchmark::ConsoleReporter {
