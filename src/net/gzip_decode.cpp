@@ -78,7 +78,8 @@ MemberEnd InflateMember(std::string_view data, std::size_t& pos, std::string& ou
   constexpr std::size_t kChunk = 64 * 1024;
   while (ret == Z_OK) {
     // One byte past the bound is enough to tell that the answer is too large.
-    const std::size_t room = std::min(kChunk, limit - out.size() + 1);
+    const std::size_t left = limit - out.size();
+    const std::size_t room = left < kChunk ? left + 1 : kChunk;
     const std::size_t before = out.size();
     out.resize(before + room);
     zs.next_out = reinterpret_cast<Bytef*>(out.data() + before);
