@@ -1,5 +1,6 @@
 #include "config/config_location.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,7 +72,7 @@ fs::path UserConfigFolder() {
 bool IsWritableFolder(const fs::path& folder) {
   std::error_code error;
   return !folder.empty() && fs::is_directory(folder, error) &&
-         ::access(folder.c_str(), W_OK | X_OK) == 0;
+         ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 fs::path ConfigFilePath() {

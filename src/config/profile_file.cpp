@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -100,15 +101,27 @@ bool IsTrailingBlank(char c) {
 struct StreamedLine {
   std::string_view kept;  // the line's first kKeptLineBytes bytes, without its LF
   bool cut = false;       // the line was longer than what is kept
-  char lastNonBlank = 0;  // the line's last byte that is not a space, tab or CR
+  char lastNonBlank = 0;  // of a cut line: its last byte that is not a space, tab or CR
 };
 
-// Calls onLine for every line of the file, in order, until it returns false.
+// The last byte in [begin, end) that is not a space, tab or CR, or 0 when there is none.
+char LastNonBlank(const char* begin, const char* end) {
+  while (end > begin) {
+    --end;
+    if (!IsTrailingBlank(*end))
+      return *end;
+  }
+  return 0;
+}
+
+// Calls onLine for every line of the file, in order, until it returns false. A line that
+// lies whole within one chunk is handed over in place; others are gathered in a buffer.
 template <typename OnLine>
 void ForEachLine(int fd, OnLine onLine) {
   std::vector<char> chunk(kChunkBytes);
   std::string line;
-  StreamedLine current;
+  bool cut = false;
+  char lastNonBlank = 0;
   bool pendingLine = false;
   while (true) {
     const ssize_t n = ReadSome(fd, chunk.data(), chunk.size());
@@ -120,32 +133,37 @@ void ForEachLine(int fd, OnLine onLine) {
       const char* lineFeed = static_cast<const char*>(std::memchr(p, '\n', end - p));
       const char* segmentEnd = lineFeed != nullptr ? lineFeed : end;
       const std::size_t length = static_cast<std::size_t>(segmentEnd - p);
-      const std::size_t room = kKeptLineBytes - line.size();
-      line.append(p, std::min(room, length));
-      if (length > room)
-        current.cut = true;
-      for (const char* q = segmentEnd; q > p; --q) {
-        if (!IsTrailingBlank(q[-1])) {
-          current.lastNonBlank = q[-1];
-          break;
-        }
+      if (!pendingLine && lineFeed != nullptr && length <= kKeptLineBytes) {
+        if (!onLine(StreamedLine{std::string_view(p, length), false, 0}))
+          return;
+        p = lineFeed + 1;
+        continue;
+      }
+      const std::size_t kept = std::min(kKeptLineBytes - line.size(), length);
+      line.append(p, kept);
+      if (kept < length) {
+        if (!cut)
+          lastNonBlank = LastNonBlank(line.data(), line.data() + line.size());
+        cut = true;
+      }
+      if (cut) {
+        if (const char last = LastNonBlank(p + kept, segmentEnd); last != 0)
+          lastNonBlank = last;
       }
       pendingLine = true;
       if (lineFeed == nullptr)
         break;
-      current.kept = line;
-      if (!onLine(current))
+      if (!onLine(StreamedLine{line, cut, lastNonBlank}))
         return;
       line.clear();
-      current = StreamedLine{};
+      cut = false;
+      lastNonBlank = 0;
       pendingLine = false;
       p = lineFeed + 1;
     }
   }
-  if (pendingLine) {
-    current.kept = line;
-    onLine(current);
-  }
+  if (pendingLine)
+    onLine(StreamedLine{line, cut, lastNonBlank});
 }
 
 // The value of an entry line that was too long to keep whole: its quotes can only be seen

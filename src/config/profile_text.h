@@ -28,7 +28,8 @@ struct ProfileLine {
   std::string_view value;  // an entry's value, trimmed, quotes still on
 };
 
-// Reads one line given without its LF (a CR before the LF may still be on it).
+// Reads one line given without its LF (a CR before the LF may still be on it). The views
+// in the result point into `line`.
 ProfileLine ParseProfileLine(std::string_view line);
 
 // Section and key names: equal when they differ at most in the case of ASCII letters that

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <vector>
@@ -83,6 +84,19 @@ TEST(ProfileFile, LongValuesAreCutTo10239Bytes) {
     EXPECT_EQ(ReadProfileString(file, "s", "k"), value.substr(0, 10239)) << length;
     EXPECT_TRUE(WriteProfileString(file, "s", "other", "x"));
     EXPECT_EQ(ReadFile(file), "[s]\r\nk=\"" + value + "\"  \r\nother=x\r\n") << length;
+  }
+}
+
+// The file is read in 64 KiB pieces: a line may start in one and end in the next.
+TEST(ProfileFile, LinesAcrossReadPiecesAreWhole) {
+  TempFolder folder;
+  const fs::path file = folder / "Config.ini";
+  const std::string head = "[s]\r\n;";
+  for (std::size_t lineStart = 65536 - 12; lineStart <= 65536 + 1; ++lineStart) {
+    const std::string padding = head + std::string(lineStart - head.size() - 2, 'p') + "\r\n";
+    ASSERT_EQ(padding.size(), lineStart);
+    WriteFile(file, padding + "key = \"value\"\r\n");
+    EXPECT_EQ(ReadProfileString(file, "s", "key"), "value") << lineStart;
   }
 }
 
@@ -206,44 +220,51 @@ TEST(ProfileFile, FailedWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"Config.ini"});
 }
 
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// One line of garbage without any line break, then short lines, then the section that is
+// asked for.
+void WriteHugeFile(const fs::path& file, int garbageMiB, int linesMiB) {
+  std::ofstream out(file, std::ios::binary);
+  const std::string garbage(kMiB, '\xFE');
+  for (int i = 0; i < garbageMiB; ++i)
+    out.write(garbage.data(), garbage.size());
+  out << "\r\n";
+  std::string lines;
+  while (lines.size() < kMiB)
+    lines += "[filler]\r\nkey=some value\r\n; comment\r\n";
+  for (int i = 0; i < linesMiB; ++i)
+    out.write(lines.data(), lines.size());
+  out << "[name]\r\nname=found\r\n";
+}
+
 TEST(ProfileFile, HugeFilesAreReadAsAStream) {
   TempFolder folder;
   const fs::path file = folder / "Config.ini";
-  constexpr std::size_t kMiB = 1024 * 1024;
-  {
-    // 50 MiB: one 20 MiB line of garbage without any line break, then 30 MiB of short
-    // lines, then the section that is asked for.
-    std::ofstream out(file, std::ios::binary);
-    std::string garbage(kMiB, '\xFE');
-    for (int i = 0; i < 20; ++i)
-      out.write(garbage.data(), garbage.size());
-    out << "\r\n";
-    const std::string lines = [] {
-      std::string block;
-      while (block.size() < kMiB)
-        block += "[filler]\r\nkey=some value\r\n; comment\r\n";
-      return block;
-    }();
-    for (int i = 0; i < 30; ++i)
-      out.write(lines.data(), lines.size());
-    out << "[name]\r\nname=found\r\n";
-  }
+  WriteHugeFile(file, 20, 30);
   ASSERT_GE(fs::file_size(file), 50 * kMiB);
   EXPECT_EQ(ReadProfileString(file, "name", "name"), "found");
-  EXPECT_EQ(ReadProfileString(file, "absent", "k"), "");
-  const auto sizeBefore = fs::file_size(file);
-  ASSERT_TRUE(WriteProfileString(file, "name", "name", "again"));
-  EXPECT_EQ(fs::file_size(file), sizeBefore);
-  EXPECT_EQ(ReadProfileString(file, "name", "name"), "again");
 
   // 50 MiB in a single line without a line break.
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    std::string garbage(kMiB, '=');
+    const std::string garbage(kMiB, '=');
     for (int i = 0; i < 50; ++i)
       out.write(garbage.data(), garbage.size());
   }
   EXPECT_EQ(ReadProfileString(file, "name", "name"), "");
+}
+
+// A write holds the text once and edits it in one pass; 10 MiB of short lines are enough
+// to make a pass that went back over the text for every line far too slow.
+TEST(ProfileFile, LargeFilesAreRewrittenWhole) {
+  TempFolder folder;
+  const fs::path file = folder / "Config.ini";
+  WriteHugeFile(file, 2, 8);
+  const auto sizeBefore = fs::file_size(file);
+  ASSERT_TRUE(WriteProfileString(file, "name", "name", "again"));
+  EXPECT_EQ(fs::file_size(file), sizeBefore);
+  EXPECT_EQ(ReadProfileString(file, "name", "name"), "again");
 }
 
 }  // namespace

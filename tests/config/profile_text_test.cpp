@@ -69,7 +69,8 @@ TEST(ProfileText, ValuesReadBackAsWritten) {
       "\xC2\xDB\xCE\xC4\xA1\xA1",  // 论文 and a full-width space
   };
   for (const std::string& value : values) {
-    const ProfileLine parsed = ParseProfileLine("k=" + EncodeProfileValue(value) + "\r");
+    const std::string line = "k=" + EncodeProfileValue(value) + "\r";
+    const ProfileLine parsed = ParseProfileLine(line);
     EXPECT_EQ(DecodeProfileValue(parsed.value), value) << value;
   }
 }
