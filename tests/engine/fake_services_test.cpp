@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "net/form_post.h"
 #include "net/web_access.h"
 #include "support/fake_baidu_service.h"
@@ -45,6 +47,24 @@ TEST(FakeBaiduServiceTest, RefusesWhatTheServiceRefuses) {
   }
   EXPECT_EQ(FakeBaiduService::ErrorAnswer("54001"),
             R"({"error_code":"54001","error_msg":"Invalid Sign"})");
+}
+
+TEST(FakeServicesTest, AnswerAfterTheConfiguredDelay) {
+  using namespace std::chrono_literals;
+  FakeBaiduService baidu;
+  FakeSogouService sogou;
+  baidu.SetAnswerDelay(150ms);
+  sogou.SetAnswerDelay(150ms);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(net::FormPost(baidu.Url(), "POST", SignedBody("apple", "apple")).empty());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+  net::WebAccessRequest request;
+  request.url = sogou.Url();
+  request.method = 1;
+  request.body = "from=en&to=zh-CHS&text=hi";
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(net::WebAccess(request).status, 200);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
 }
 
 TEST(FakeSogouServiceTest, DecodesTheFormAndAnswersWithDitBeforeFrom) {
