@@ -46,7 +46,9 @@ std::string ExtractBaiduTranslation(std::string_view cleanedAnswer) {
     const std::size_t end = text::FindText(piece, "\"", begin);
     if (end == std::string::npos)
       continue;
-    translation.append(piece, begin, end - begin);
+    // JSON writes "/" as "\/": a translation such as "and/or" must not reach the box as
+    // "and\/or". Every other escape stays as it came.
+    translation += text::ReplaceAll(std::string_view(piece).substr(begin, end - begin), "\\/", "/");
   }
   return translation;
 }

@@ -26,9 +26,10 @@ TEST(BaiduAnswerTest, ExtractsAndJoinsTheDstValues) {
       // "midst" splits its paragraph into an empty line.
       {R"({"trans_result":[{"src":"x","dst":"a"},{"src":"y","dst":"midst"}]})", "a\r\n\r\n"},
       {R"({"trans_result":[{"src":"x","dst":"A DST B"}]})", "A DST B"},
-      // An escaped quote goes with its backslash; other escapes stay as two characters.
+      // An escaped quote goes with its backslash; an escaped slash is a slash; other escapes
+      // stay as two characters.
       {R"({"trans_result":[{"src":"x","dst":"say \"hi\" now"}]})", "say hi now"},
-      {R"({"trans_result":[{"src":"x","dst":"and\/or\nnext"}]})", R"(and\/or\nnext)"},
+      {R"({"trans_result":[{"src":"x","dst":"and\/or\nnext"}]})", R"(and/or\nnext)"},
       {R"({"from":"zh","to":"en"})", ""},      // no "dst": no translation
       {"", ""},                                //
       {R"(x"dst":"a"dst)", "a"},               // a trailing empty stretch gives no line

@@ -201,10 +201,10 @@ TEST_F(BaiduLegTest, AnAnswerWithoutTranslationGivesAnEmptyTextAtOnce) {
   EXPECT_TRUE(run.boxes.Writes().empty());
 }
 
-TEST_F(BaiduLegTest, TranslationsKeepTheAnswersOtherEscapes) {
-  // Quotes go with their escape; "\/" stays as it came.
+TEST_F(BaiduLegTest, TranslationsLoseEscapedQuotesButKeepSlashes) {
+  // The service writes "/" as "\/"; quotes go with their escape.
   baidu.SetTranslation([](auto, auto, auto) { return "say \"hi\" and/or"; });
-  EXPECT_EQ(Translate(Direction::ChineseToEnglish, "x").text, "say hi and\\/or");
+  EXPECT_EQ(Translate(Direction::ChineseToEnglish, "x").text, "say hi and/or");
 }
 
 TEST_F(BaiduLegTest, AnEmptyTextIsNotSent) {
