@@ -189,6 +189,12 @@ void HttpRequest::Perform(const std::string& body) {
   }
   limits.send = Bound(timeouts_.send);
   limits.receive = Bound(timeouts_.receive);
+  // A server that trickles its answer a byte at a time never lets a phase's silence bound
+  // pass; the whole exchange is bounded by the sum of the phases, so a caller that retries
+  // is never held for longer than its time-outs add up to.
+  if (limits.connect.count() > 0 && limits.send.count() > 0 && limits.receive.count() > 0) {
+    limits.total = limits.connect + limits.send + limits.receive;
+  }
   const TransferOutcome outcome = RunTransfer(handle, limits, stop_);
   if (outcome.end != TransferEnd::kCompleted || bodySink.TooLarge()) {
     return;

@@ -362,6 +362,31 @@ TEST(WebAccess, StalledServerEndsAfterTheTimeout) {
   EXPECT_EQ(response.body, "");
 }
 
+TEST(WebAccess, TricklingServerIsCutOffWhenTheTimeOutsAddUp) {
+  // One byte every 300 ms never lets the 1 s silence bound pass; the answer would take
+  // minutes. The exchange ends once the four time-outs (4 s here) have passed.
+  LoopbackServer server([](const RawRequest&, Connection& connection) {
+    const std::string body(1000, 'x');
+    if (!connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n"))
+      return;
+    for (char c : body) {
+      if (connection.Stopping() || !connection.Send(std::string_view(&c, 1)))
+        return;
+      connection.StallUntilStopped(300ms);
+    }
+  });
+  WebAccessRequest request;
+  request.url = server.Url("/t");
+  request.timeout = 1;
+  const auto start = Clock::now();
+  const WebAccessResponse response = WebAccess(request);
+  const auto elapsed = Clock::now() - start;
+  EXPECT_GE(elapsed, 2500ms);
+  EXPECT_LT(elapsed, 10s);
+  EXPECT_EQ(response.status, 0);
+  EXPECT_EQ(response.body, "");
+}
+
 TEST(WebAccess, StopRequestEndsAHangingExchangeAtOnce) {
   LoopbackServer server(
       [](const RawRequest&, Connection& connection) { connection.StallUntilStopped(); });
