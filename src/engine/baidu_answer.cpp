@@ -53,6 +53,14 @@ std::string ExtractBaiduTranslation(std::string_view cleanedAnswer) {
   return translation;
 }
 
+bool IsWholeBaiduAnswer(std::string_view cleanedAnswer) {
+  constexpr std::string_view kWhiteSpace = " \t\r\n";
+  const std::size_t first = cleanedAnswer.find_first_not_of(kWhiteSpace);
+  const std::size_t last = cleanedAnswer.find_last_not_of(kWhiteSpace);
+  return first != std::string_view::npos && cleanedAnswer[first] == '{' &&
+         cleanedAnswer[last] == '}';
+}
+
 std::optional<std::string> BaiduErrorCode(std::string_view cleanedAnswer) {
   if (text::ContainsText(cleanedAnswer, kDst))
     return std::nullopt;

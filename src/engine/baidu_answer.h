@@ -16,6 +16,11 @@ std::string CleanBaiduAnswer(std::string_view answer);
 // not used; a trailing empty stretch gives no line. Empty when the answer holds no "dst".
 std::string ExtractBaiduTranslation(std::string_view cleanedAnswer);
 
+// True when the cleaned answer is a whole JSON object ("{" ... "}" apart from white space).
+// Anything else (an HTML error page, an answer cut off by a broken connection) is no answer
+// of the service's, and the try counts as failed.
+bool IsWholeBaiduAnswer(std::string_view cleanedAnswer);
+
 // The code of an error answer: the value of "error_code" when the answer carries one and no
 // "dst". nullopt for every other answer. A value that is not a number comes back as it is.
 std::optional<std::string> BaiduErrorCode(std::string_view cleanedAnswer);

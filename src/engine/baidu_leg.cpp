@@ -38,7 +38,9 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
 
     std::chrono::milliseconds minimumPause{0};
     const std::string cleaned = CleanBaiduAnswer(answer);
-    if (!cleaned.empty()) {
+    // An error page or a cut-off answer is a failed try like no answer at all: taken as
+    // "no translation" it would empty the result box without a word.
+    if (IsWholeBaiduAnswer(cleaned)) {
       const auto code = BaiduErrorCode(cleaned);
       if (!code)
         return LegResult::Translated(ExtractBaiduTranslation(cleaned));

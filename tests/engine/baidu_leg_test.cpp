@@ -186,9 +186,8 @@ TEST_F(BaiduLegTest, OtherErrorCodesEndTheLegWithAMessage) {
   EXPECT_TRUE(run.boxes.Writes().empty());
 }
 
-TEST_F(BaiduLegTest, AnAnswerWithoutTranslationGivesAnEmptyTextAtOnce) {
-  for (const char* answer :
-       {R"({"from":"zh","to":"en"})", R"({"error_code":"52000"})", "<html>Bad Gateway</html>"}) {
+TEST_F(BaiduLegTest, AWholeAnswerWithoutTranslationGivesAnEmptyTextAtOnce) {
+  for (const char* answer : {R"({"from":"zh","to":"en"})", R"( {"error_code":"52000"} )"}) {
     SCOPED_TRACE(answer);
     baidu.SetMode(FakeBaiduService::Mode::kCustom);
     baidu.SetCustomAnswer(answer);
@@ -199,6 +198,28 @@ TEST_F(BaiduLegTest, AnAnswerWithoutTranslationGivesAnEmptyTextAtOnce) {
     EXPECT_EQ(baidu.RequestCount(), before + 1);
   }
   EXPECT_TRUE(run.boxes.Writes().empty());
+}
+
+TEST_F(BaiduLegTest, ErrorPagesAndCutAnswersAreRetried) {
+  const std::string whole = FakeBaiduService::TranslationAnswer("zh", "en", {"ok"}, {"fine"});
+  for (const std::string& answer :
+       {std::string("<html><body>502 Bad Gateway</body></html>"), whole.substr(0, whole.size() / 2),
+        whole.substr(0, whole.size() - 3)}) {
+    SCOPED_TRACE(answer);
+    run.boxes.Clear();
+    baidu.SetMode(FakeBaiduService::Mode::kCustom);
+    baidu.SetCustomAnswer(answer);
+    std::thread repair([&] {
+      baidu.WaitForRequests(baidu.RequestCount() + 2);
+      baidu.SetMode(FakeBaiduService::Mode::kTranslate);
+    });
+    const LegResult result = Translate(Direction::ChineseToEnglish, "ok");
+    repair.join();
+    EXPECT_EQ(result.status, Status::kTranslated);
+    EXPECT_EQ(result.text, "[Baidu zh>en] ok");
+    ASSERT_FALSE(run.boxes.Writes().empty());
+    EXPECT_EQ(run.boxes.Writes().front().text, LoadFailedNotice());
+  }
 }
 
 TEST_F(BaiduLegTest, TranslationsLoseEscapedQuotesButKeepSlashes) {
