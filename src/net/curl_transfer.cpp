@@ -108,6 +108,10 @@ void SetMethodAndBody(CURL* easy, const std::string& method, const std::string& 
   }
   if (method == "POST") {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    // A moved endpoint (301, 302, http to https) must get the form, not an empty GET that
+    // the service could only answer with an error. 303 "see other" still becomes a GET.
+    curl_easy_setopt(easy, CURLOPT_POSTREDIR,
+                     static_cast<long>(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
   } else {
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     if (body.empty()) {

@@ -40,7 +40,8 @@ class HeaderList {
 
 // Sets the request method and the body bytes, which must outlive the exchange. "POST"
 // always carries a body (perhaps of no bytes); "HEAD" never does; any other method carries
-// one only when it is not empty. Redirects answered with 301 to 303 turn a POST into a GET.
+// one only when it is not empty. A POST redirected with 301 or 302 stays a POST with the same body;
+// 303 turns it into a GET.
 void SetMethodAndBody(CURL* easy, const std::string& method, const std::string& body);
 
 // Each bound is in milliseconds; zero means no bound of ours.

@@ -157,6 +157,9 @@ TEST(FormPost, FollowsRedirectsAndReadsTheLastAnswer) {
   EXPECT_EQ(FormPost(server.Url("/start"), "POST", "a=1", Quick()), kUtf8Chinese);
   ASSERT_EQ(server.RequestCount(), 2u);
   EXPECT_EQ(server.Requests()[1].target, "/final");
+  // The moved endpoint gets the form itself.
+  EXPECT_EQ(server.Requests()[1].method, "POST");
+  EXPECT_EQ(server.Requests()[1].body, "a=1");
 }
 
 TEST(FormPost, RedirectLoopEnds) {
