@@ -2,92 +2,103 @@
 
 #include <QMetaObject>
 #include <QObject>
-#include <condition_variable>
-#include <mutex>
+#include <algorithm>
 
 namespace sorvel::ui {
 
-struct BoxBridge::Shared {
-  std::mutex mutex;
-  std::condition_variable_any done;
-  bool closed = false;  // guarded by mutex
-  Hooks hooks;          // UI thread only
-  // Posted calls run in this object's thread, the UI thread. Destroyed only after closed
-  // is set, and workers post only while closed is false, under the mutex.
-  std::unique_ptr<QObject> receiver = std::make_unique<QObject>();
+struct BoxBridge::Request {
+  enum class Kind { kRead, kWrite } kind;
+  engine::JobId job = 0;
+  engine::ResultBox box = engine::ResultBox::Reference1;
+  std::string text;       // the text to write, or the text read
+  bool finished = false;  // guarded by the bridge's mutex
 };
 
-namespace {
+// The UI thread's end of the bridge: a queued call to Drain() wakes it.
+class BoxBridge::Receiver : public QObject {
+  Q_OBJECT
 
-template <typename T>
-struct Call {
-  bool finished = false;  // guarded by Shared::mutex
-  T value{};
+ public:
+  explicit Receiver(BoxBridge& bridge) : bridge_(bridge) {}
+  Q_INVOKABLE void Drain() { bridge_.Drain(); }
+
+ private:
+  BoxBridge& bridge_;
 };
 
-// Posts `work` to the UI thread and waits for it; false when it was not carried out
-// because the bridge was closed or the stop was requested first.
-template <typename Shared, typename Work>
-bool RunOnUiThread(const std::shared_ptr<Shared>& shared, const std::stop_token& stop, Work work) {
-  auto finished = std::make_shared<bool>(false);
-  std::unique_lock lock(shared->mutex);
-  if (shared->closed || stop.stop_requested())
-    return false;
-  QMetaObject::invokeMethod(
-      shared->receiver.get(),
-      [shared, finished, work = std::move(work)]() mutable {
-        {
-          std::lock_guard check(shared->mutex);
-          if (shared->closed)
-            return;  // the window may be gone; the worker has been released already
-        }
-        work(shared->hooks);
-        std::lock_guard done(shared->mutex);
-        *finished = true;
-        shared->done.notify_all();
-      },
-      Qt::QueuedConnection);
-  shared->done.wait(lock, stop, [&] { return *finished || shared->closed; });
-  return *finished;
-}
-
-}  // namespace
-
-BoxBridge::BoxBridge(Hooks hooks) : shared_(std::make_shared<Shared>()) {
-  shared_->hooks = std::move(hooks);
-}
+BoxBridge::BoxBridge(Hooks hooks)
+    : hooks_(std::move(hooks)), receiver_(std::make_unique<Receiver>(*this)) {}
 
 BoxBridge::~BoxBridge() {
   Close();
-  shared_->receiver.reset();  // drops the calls still queued for it
+  receiver_.reset();  // drops the calls still queued for it
 }
 
 void BoxBridge::Close() {
-  std::lock_guard lock(shared_->mutex);
-  shared_->closed = true;
-  shared_->done.notify_all();
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  queue_.clear();
+  done_.notify_all();
 }
 
-std::optional<std::string> BoxBridge::ReadSource(engine::JobId /*job*/, std::stop_token stop) {
-  auto text = std::make_shared<std::string>();
-  const bool read = RunOnUiThread(shared_, stop, [text](Hooks& hooks) {
-    *text = hooks.readSource ? hooks.readSource() : std::string();
-  });
-  if (!read)
+bool BoxBridge::Run(const std::shared_ptr<Request>& request, const std::stop_token& stop) {
+  std::unique_lock lock(mutex_);
+  if (closed_ || stop.stop_requested())
+    return false;
+  queue_.push_back(request);
+  QMetaObject::invokeMethod(receiver_.get(), "Drain", Qt::QueuedConnection);
+  done_.wait(lock, stop, [&] { return request->finished || closed_; });
+  if (request->finished)
+    return true;
+  // Given up (stop or close): the UI thread must not carry it out later.
+  std::erase(queue_, request);
+  return false;
+}
+
+void BoxBridge::Drain() {
+  for (;;) {
+    std::shared_ptr<Request> request;
+    {
+      std::lock_guard lock(mutex_);
+      if (closed_ || queue_.empty())
+        return;
+      request = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    // Carried out without the lock: a write raises the box's text-changed event.
+    if (request->kind == Request::Kind::kRead) {
+      request->text = hooks_.readSource ? hooks_.readSource() : std::string();
+    } else if (hooks_.currentJob && hooks_.currentJob() == request->job && hooks_.writeResult) {
+      // Checked here, on the UI thread, so a job that was replaced after queueing its
+      // write can never touch a box.
+      hooks_.writeResult(request->box, request->text);
+    }
+    std::lock_guard lock(mutex_);
+    request->finished = true;
+    done_.notify_all();
+  }
+}
+
+std::optional<std::string> BoxBridge::ReadSource(engine::JobId job, std::stop_token stop) {
+  auto request = std::make_shared<Request>();
+  request->kind = Request::Kind::kRead;
+  request->job = job;
+  if (!Run(request, stop))
     return std::nullopt;
-  return std::move(*text);
+  // Run() saw `finished` under the mutex, after the UI thread had stored the text.
+  return std::move(request->text);
 }
 
 void BoxBridge::WriteResult(engine::JobId job, engine::ResultBox box, std::string text,
                             std::stop_token stop) {
-  RunOnUiThread(shared_, stop, [job, box, text = std::move(text)](Hooks& hooks) {
-    // Checked here, on the UI thread, so a job that was replaced after posting its write
-    // can never touch a box.
-    if (!hooks.currentJob || hooks.currentJob() != job)
-      return;
-    if (hooks.writeResult)
-      hooks.writeResult(box, text);
-  });
+  auto request = std::make_shared<Request>();
+  request->kind = Request::Kind::kWrite;
+  request->job = job;
+  request->box = box;
+  request->text = std::move(text);
+  Run(request, stop);
 }
 
 }  // namespace sorvel::ui
+
+#include "box_bridge.moc"

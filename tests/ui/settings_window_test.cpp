@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QUrl>
 #include <cstdlib>
@@ -70,6 +71,9 @@ TEST_F(SettingsWindowTest, ControlsSitWhereTheLayoutPutsThem) {
   EXPECT_TRUE(window->isModal());
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(window->frameGeometry().topLeft(),
+            QPoint((screen.width() - 380) / 2, (screen.height() - 183) / 2));
   struct Control {
     const char* name;
     QRect geometry;

@@ -1,0 +1,57 @@
+// Counting a long passage: CountCharacters of 1 MiB of GBK text (target below 5 ms), and
+// the whole counter update of a box holding it (read as GBK with CR LF, count, label text).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <string>
+
+#include "text/count_characters.h"
+#include "text/encoding.h"
+#include "ui/box_text.h"
+#include "ui/text_box.h"
+
+namespace {
+
+// Chinese prose with ASCII and line breaks mixed in, cut to 1 MiB at a character boundary.
+std::string OneMiBOfText() {
+  const std::string piece = sorvel::text::Utf8ToGbk(
+      "随着人工智能技术的快速发展，机器翻译（MT）在学术写作中的应用越来越广泛。\r\n");
+  std::string text;
+  while (text.size() + piece.size() <= 1 << 20)
+    text += piece;
+  return text;
+}
+
+void BM_CountCharacters1MiB(benchmark::State& state) {
+  const std::string text = OneMiBOfText();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(sorvel::text::CountCharacters(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_CountCharacters1MiB)->Unit(benchmark::kMillisecond);
+
+void BM_BoxCounterUpdate1MiB(benchmark::State& state) {
+  sorvel::ui::TextBox box;
+  QLabel label;
+  box.WriteGbk(OneMiBOfText());
+  for (auto _ : state) {
+    const auto count = sorvel::text::CountCharacters(box.ReadGbk());
+    label.setText(sorvel::ui::GbkToQString(sorvel::text::CounterText(count)));
+  }
+}
+BENCHMARK(BM_BoxCounterUpdate1MiB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,21 @@
+// The program's own start-up, as in src/ui/main.cpp, with a reporter that tells the
+// start-up benchmark when the main window has been shown and idles before quitting.
+
+#include <QApplication>
+
+#include "shown_reporter.h"
+#include "ui/main_window.h"
+
+int main(int /*argc*/, char** argv) {
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("sorvel"));
+  {
+    sorvel::ui::MainWindow window;
+    sorvel::bench::ShownReporter reporter(window, 500);
+    window.show();
+    QApplication::exec();
+  }
+  return 0;
+}

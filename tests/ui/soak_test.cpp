@@ -1,0 +1,163 @@
+// Soak: many presses of 修改 at random moments against fake services that answer after
+// random delays and fail at random. Afterwards only the latest job's results are in the
+// boxes, every label matches its box, no worker is left and memory has not crept up.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <string>
+
+#include "support/fake_baidu_service.h"
+#include "support/fake_sogou_service.h"
+#include "text/count_characters.h"
+#include "text/encoding.h"
+#include "ui/main_window.h"
+#include "ui/text_box.h"
+#include "ui_fixture.h"
+
+namespace sorvel::ui {
+namespace {
+
+using sorvel::testing::FakeBaiduService;
+using sorvel::testing::FakeSogouService;
+using sorvel::testing::Fault;
+using testing::Child;
+using testing::WaitUntil;
+using namespace std::chrono_literals;
+
+int Presses() {
+  const char* value = std::getenv("SORVEL_SOAK_PRESSES");
+  return value != nullptr ? std::max(60, std::atoi(value)) : 500;
+}
+
+long ResidentKib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0)
+      return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+// Faults that end a try at once; hanging ones would hold the last job for a whole time-out.
+class RandomFaults {
+ public:
+  explicit RandomFaults(unsigned seed) : random_(seed) {}
+  Fault Next() {
+    static constexpr Fault kQuick[] = {Fault::kResetBeforeAnswer, Fault::kResetMidBody,
+                                       Fault::kHtml502,           Fault::kCutMarkers,
+                                       Fault::kCorruptGzip,       Fault::kRedirectLoop};
+    std::lock_guard lock(mutex_);
+    if (!enabled_ || std::uniform_int_distribution<int>(0, 3)(random_) != 0)
+      return Fault::kNone;
+    return kQuick[std::uniform_int_distribution<std::size_t>(0, std::size(kQuick) - 1)(random_)];
+  }
+  void Disable() {
+    std::lock_guard lock(mutex_);
+    enabled_ = false;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::mt19937 random_;
+  bool enabled_ = true;
+};
+
+std::string BoxUtf8(const MainWindow& window, int number) {
+  return text::GbkToUtf8(Child<TextBox>(window, QStringLiteral("编辑框%1").arg(number))->ReadGbk());
+}
+
+TEST(Soak, ManyPressesLeaveOnlyTheLatestJobsResults) {
+  FakeBaiduService baidu;
+  FakeSogouService sogou;
+  testing::TempProgramFolder folder;
+  folder.Store("", FakeBaiduService::kAppId, FakeBaiduService::kAppKey);
+  folder.StoreEndpoints(baidu.Url(), sogou.Url());
+
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  RandomFaults baiduFaults(seed + 1);
+  RandomFaults sogouFaults(seed + 2);
+  baidu.Faults().SetChooser([&] { return baiduFaults.Next(); });
+  sogou.Faults().SetChooser([&] { return sogouFaults.Next(); });
+
+  MainWindow window;
+  window.show();
+  auto* source = Child<TextBox>(window, QStringLiteral("编辑框1"));
+  auto* modify = Child<QPushButton>(window, QStringLiteral("按钮1"));
+
+  const int presses = Presses();
+  long memoryAfterWarmUp = 0;
+  std::uniform_int_distribution<int> shortPause(0, 20);
+  std::uniform_int_distribution<int> longPause(100, 250);
+  std::uniform_int_distribution<int> answerDelay(0, 40);
+  for (int press = 1; press <= presses; ++press) {
+    if (press == presses) {
+      // The last job meets well-behaved services, so its results can be checked.
+      baiduFaults.Disable();
+      sogouFaults.Disable();
+    }
+    baidu.SetAnswerDelay(std::chrono::milliseconds(answerDelay(random)));
+    sogou.SetAnswerDelay(std::chrono::milliseconds(answerDelay(random)));
+    source->WriteGbk(text::Utf8ToGbk("第" + std::to_string(press) + "次"));
+    modify->click();
+    // Mostly quick presses (jobs stopped in their start delay or first requests), now and
+    // then long enough for a job to get far or finish.
+    const bool goOn = std::uniform_int_distribution<int>(0, 3)(random) == 0;
+    QTest::qWait(goOn ? longPause(random) : shortPause(random));
+    if (press == 50)
+      memoryAfterWarmUp = ResidentKib();
+  }
+
+  const std::string last = "第" + std::to_string(presses) + "次";
+  const std::string expected[4] = {
+      "[Baidu en>zh] [Baidu zh>en] " + last,
+      "[Sogou en>zh] [Sogou zh>en] " + last,
+      "[Baidu en>zh] [Sogou zh>en] " + last,
+      "[Sogou en>zh] [Baidu zh>en] " + last,
+  };
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (int i = 0; i < 4; ++i) {
+          if (BoxUtf8(window, i + 2) != expected[i])
+            return false;
+        }
+        return true;
+      },
+      60s))
+      << BoxUtf8(window, 2) << " | " << BoxUtf8(window, 3) << " | " << BoxUtf8(window, 4) << " | "
+      << BoxUtf8(window, 5);
+  EXPECT_TRUE(WaitUntil([&] { return !window.Engine().Busy(); }, 60s));
+  // Let any write still queued for the UI thread arrive; none may change a box.
+  QTest::qWait(200);
+  for (int number = 1; number <= 5; ++number) {
+    const std::string text = text::Utf8ToGbk(BoxUtf8(window, number));
+    EXPECT_EQ(Child<QLabel>(window, QStringLiteral("标签%1").arg(number))->text(),
+              QString::fromStdString(text::GbkToUtf8(text::CounterText(text::CountCharacters(text)))))
+        << number;
+    if (number >= 2)
+      EXPECT_EQ(BoxUtf8(window, number), expected[number - 2]);
+  }
+
+  const long memoryAtEnd = ResidentKib();
+  std::printf("  %d presses: resident memory %ld KiB after 50, %ld KiB at the end (%.1f%%)\n",
+              presses, memoryAfterWarmUp, memoryAtEnd,
+              100.0 * static_cast<double>(memoryAtEnd - memoryAfterWarmUp) /
+                  static_cast<double>(memoryAfterWarmUp));
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  EXPECT_LE(memoryAtEnd, memoryAfterWarmUp * 11 / 10);
+#endif
+}
+
+}  // namespace
+}  // namespace sorvel::ui
