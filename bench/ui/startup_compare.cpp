@@ -1,8 +1,12 @@
-// Start-up and memory of the program side by side with a minimal Qt program, same run:
-// each probe is started in turn (offscreen), timed from just before it is spawned until it
-// reports its window shown, and its peak resident memory is read when it has ended.
+// Start-up and memory of the program side by side with a minimal Qt program that shows one
+// empty window, same run: each probe is started in turn (offscreen), timed from just
+// before it is spawned until it reports its window shown, and its peak resident memory is
+// read when it has ended (it idles briefly first). A third probe, the minimal program with
+// one line of Chinese text, shows how much of the difference is the cost of showing
+// Chinese at all.
 // Usage: bench_ui_startup [runs, default 15]
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,12 +23,14 @@ extern char** environ;
 
 namespace {
 
-struct Sample {
-  double startupMs = 0;
-  double peakMiB = 0;
+struct Probe {
+  const char* label;
+  const char* path;
+  std::vector<double> startupMs;
+  std::vector<double> peakMiB;
 };
 
-bool RunProbe(const char* path, Sample& sample) {
+bool RunProbe(Probe& probe) {
   int out[2];
   if (::pipe(out) != 0)
     return false;
@@ -32,10 +38,11 @@ bool RunProbe(const char* path, Sample& sample) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  char* argv[] = {const_cast<char*>(path), nullptr};
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>(probe.path), nullptr};
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, path, &actions, nullptr, argv, environ);
+  const int spawned = ::posix_spawn(&pid, probe.path, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   if (spawned != 0) {
@@ -57,8 +64,8 @@ bool RunProbe(const char* path, Sample& sample) {
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
-  sample.startupMs = std::chrono::duration<double, std::milli>(end - start).count();
-  sample.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+  probe.startupMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  probe.peakMiB.push_back(static_cast<double>(usage.ru_maxrss) / 1024.0);  // KiB
   return shown && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -73,36 +80,34 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const char* probes[2] = {SORVEL_STARTUP_PROBE, SORVEL_MINIMAL_PROBE};
-  std::vector<double> times[2], peaks[2];
-  // One warm-up run each, so both start from a warm page cache.
-  for (const char* probe : probes) {
-    Sample ignored;
-    if (!RunProbe(probe, ignored)) {
-      std::fprintf(stderr, "probe failed: %s\n", probe);
-      return 1;
-    }
-  }
-  for (int run = 0; run < runs; ++run) {
-    for (int i = 0; i < 2; ++i) {
-      Sample sample;
-      if (!RunProbe(probes[i], sample)) {
-        std::fprintf(stderr, "probe failed: %s\n", probes[i]);
+  std::vector<Probe> probes = {
+      {"sorvel", SORVEL_STARTUP_PROBE, {}, {}},
+      {"minimal Qt, empty window", SORVEL_MINIMAL_PROBE, {}, {}},
+      {"minimal Qt, one line of Chinese", SORVEL_MINIMAL_TEXT_PROBE, {}, {}},
+  };
+  // One warm-up run each, so all start from a warm page cache; then alternate.
+  for (int run = -1; run < runs; ++run) {
+    for (Probe& probe : probes) {
+      if (!RunProbe(probe)) {
+        std::fprintf(stderr, "probe failed: %s\n", probe.path);
         return 1;
       }
-      times[i].push_back(sample.startupMs);
-      peaks[i].push_back(sample.peakMiB);
+      if (run < 0) {
+        probe.startupMs.clear();
+        probe.peakMiB.clear();
+      }
     }
   }
-  const double sorvelMs = Median(times[0]), minimalMs = Median(times[1]);
-  const double sorvelMiB = Median(peaks[0]), minimalMiB = Median(peaks[1]);
-  std::printf("runs: %d each, alternating, offscreen, medians\n", runs);
-  std::printf(
-      "start-up to window shown: sorvel %.1f ms, minimal Qt %.1f ms, ratio %.2f (target <= 1.5)\n",
-      sorvelMs, minimalMs, sorvelMs / minimalMs);
-  std::printf(
-      "peak memory, idle:        sorvel %.1f MiB, minimal Qt %.1f MiB, ratio %.2f (target <= "
-      "1.3)\n",
-      sorvelMiB, minimalMiB, sorvelMiB / minimalMiB);
+  const double baseMs = Median(probes[1].startupMs);
+  const double baseMiB = Median(probes[1].peakMiB);
+  std::printf("%d runs each, alternating, offscreen; medians; ratios to the empty window\n", runs);
+  std::printf("%-34s %10s %7s %12s %7s\n", "", "start-up", "ratio", "peak memory", "ratio");
+  for (const Probe& probe : probes) {
+    const double ms = Median(probe.startupMs);
+    const double mib = Median(probe.peakMiB);
+    std::printf("%-34s %7.1f ms %7.2f %8.1f MiB %7.2f\n", probe.label, ms, ms / baseMs, mib,
+                mib / baseMiB);
+  }
+  std::printf("targets for sorvel: start-up ratio <= 1.5, memory ratio <= 1.3\n");
   return 0;
 }

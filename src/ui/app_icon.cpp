@@ -1,13 +1,24 @@
 #include "ui/app_icon.h"
 
+#include <QImage>
+#include <QList>
 #include <QPixmap>
+
+#include "ui/icon_pixels.h"
 
 namespace sorvel::ui {
 
 QIcon AppIcon() {
   QIcon icon;
-  for (const int size : {16, 32, 48, 64, 128})
-    icon.addFile(QStringLiteral(":/icons/sorvel-%1.png").arg(size), QSize(size, size));
+  for (const IconPixels& entry : kIconPixels) {
+    const bool indexed = entry.colours != nullptr;
+    // Wraps the static pixels; QPixmap::fromImage copies them.
+    QImage image(entry.pixels, entry.size, entry.size, entry.size * (indexed ? 1 : 4),
+                 indexed ? QImage::Format_Indexed8 : QImage::Format_ARGB32);
+    if (indexed)
+      image.setColorTable(QList<QRgb>(entry.colours, entry.colours + entry.colourCount));
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
   return icon;
 }
 

@@ -35,10 +35,7 @@ QFont BoxFont() {
 }
 
 QFont GuiFont() {
-  // The platform's face; Chinese glyphs come from fontconfig's fallback (Noto Sans CJK).
-  QFont font = QGuiApplication::font();
-  font.setPointSize(9);
-  return font;
+  return BoxFont();
 }
 
 QFont CopyButtonFont() {

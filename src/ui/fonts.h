@@ -12,7 +12,8 @@ void SetUpFonts();
 
 // "宋体" 9 pt: the text boxes' character format.
 QFont BoxFont();
-// The platform's default face at 9 pt, the size the fixed layouts were made for.
+// The default GUI font of the Chinese Windows desktops the fixed layouts were made for,
+// which is "宋体" 9 pt too; one CJK face for the whole window also keeps start-up light.
 QFont GuiFont();
 // The copy buttons: the default face with a character height of 12 pixels, normal weight.
 QFont CopyButtonFont();
