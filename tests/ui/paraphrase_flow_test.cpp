@@ -131,6 +131,22 @@ TEST_F(ParaphraseFlowTest, ModifyWithoutCredentialsOpensTheSettingsWindowAndStar
   EXPECT_EQ(BoxUtf8(window, 2), "");
 }
 
+TEST_F(ParaphraseFlowTest, ModifyWithOnlyOneCredentialStartsAJob) {
+  for (const bool onlyAppId : {true, false}) {
+    SCOPED_TRACE(onlyAppId ? "APPID only" : "key only");
+    folder_.Store("", onlyAppId ? "appid-only" : "", onlyAppId ? "" : "key-only");
+    StoreEndpoints();
+    const std::size_t before = baidu_.RequestCount();
+    MainWindow window;
+    window.show();
+    ClickModify(window);
+    EXPECT_NE(window.Engine().CurrentJob(), 0u);
+    // The Baidu request goes out with the empty value for the missing one.
+    ASSERT_TRUE(WaitUntil([&] { return baidu_.RequestCount() > before; }));
+    EXPECT_EQ(baidu_.Requests()[before].FormField("appid"), onlyAppId ? "appid-only" : "");
+  }
+}
+
 TEST_F(ParaphraseFlowTest, SavingCredentialsLetsTheNextModifyRunAJob) {
   StoreEndpoints();
   MainWindow window;
@@ -197,8 +213,9 @@ TEST_F(ParaphraseFlowTest, ClosingWhileRequestsHangEndsPromptly) {
   window->close();
   window.reset();  // stops every job and waits for its workers
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(elapsed, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
-                         << " ms";
+  const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+  RecordProperty("shut_down_ms", static_cast<int>(elapsedMs));
+  EXPECT_LT(elapsed, 1s) << elapsedMs << " ms";
   QApplication::processEvents();  // calls the workers posted meanwhile find the window gone
 }
 
