@@ -142,11 +142,13 @@ TEST(Soak, ManyPressesLeaveOnlyTheLatestJobsResults) {
   QTest::qWait(200);
   for (int number = 1; number <= 5; ++number) {
     const std::string text = text::Utf8ToGbk(BoxUtf8(window, number));
-    EXPECT_EQ(Child<QLabel>(window, QStringLiteral("标签%1").arg(number))->text(),
-              QString::fromStdString(text::GbkToUtf8(text::CounterText(text::CountCharacters(text)))))
+    EXPECT_EQ(
+        Child<QLabel>(window, QStringLiteral("标签%1").arg(number))->text(),
+        QString::fromStdString(text::GbkToUtf8(text::CounterText(text::CountCharacters(text)))))
         << number;
-    if (number >= 2)
+    if (number >= 2) {
       EXPECT_EQ(BoxUtf8(window, number), expected[number - 2]);
+    }
   }
 
   const long memoryAtEnd = ResidentKib();
