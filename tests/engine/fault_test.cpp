@@ -43,16 +43,6 @@ bool MayBeTakenAsAnswer(Fault fault) {
          fault == Fault::kTruncatedGzip;
 }
 
-long PeakResidentKib() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0)
-      return std::stol(line.substr(6));
-  }
-  return 0;
-}
-
 class FaultTest : public ::testing::Test {
  protected:
   FaultTest() : run(Settings()) { credentials.Set(FakeCredentials()); }
@@ -121,6 +111,16 @@ TEST_F(FaultTest, SogouLegRecoversFromEveryFault) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+long PeakResidentKib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0)
+      return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
 TEST_F(FaultTest, HugeAnswersKeepMemoryBounded) {
   // A 100 MiB body and a gzip bomb of about 1 GiB are cut at the 32 MiB body bound.
   for (const Fault fault : {Fault::kHugeBody, Fault::kGzipBomb, Fault::kEndlessBody}) {
