@@ -68,7 +68,9 @@ std::string EntryLine(const Pending& p) {
 }  // namespace
 
 ProfileLine ParseProfileLine(std::string_view line) {
-  if (!line.empty() && line.back() == '\r')
+  // A last line without its LF may end in a CR of its own, to which a later write adds the
+  // CR LF it needs: every CR at the end goes, so reader and writer see the same line.
+  while (!line.empty() && line.back() == '\r')
     line.remove_suffix(1);
   line = TrimBlanks(line);
   ProfileLine parsed;

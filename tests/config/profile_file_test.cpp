@@ -267,5 +267,14 @@ TEST(ProfileFile, LargeFilesAreRewrittenWhole) {
   EXPECT_EQ(ReadProfileString(file, "name", "name"), "again");
 }
 
+TEST(ProfileFile, AValueSetAfterALastLineEndingInCrReadsBack) {
+  const ProfileEntry entry{"APPID", "APPID", "Zy9Xw8"};
+  const std::string edited = SetProfileValues("\xF0\xF0\n[APPID\r", {&entry, 1});
+  TempFolder folder;
+  const auto file = folder.Path() / "Config.ini";
+  std::ofstream(file, std::ios::binary) << edited;
+  EXPECT_EQ(ReadProfileString(file, "APPID", "APPID"), "Zy9Xw8");
+}
+
 }  // namespace
 }  // namespace sorvel::config

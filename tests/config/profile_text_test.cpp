@@ -24,6 +24,8 @@ TEST(ProfileText, ParsesLines) {
       {"[name]\r", ProfileLineKind::kSection, "name", ""},
       {"  [ APPID ]  ; trailing", ProfileLineKind::kSection, "APPID", ""},
       {"[unclosed", ProfileLineKind::kSection, "unclosed", ""},
+      // A last line that ended in a lone CR, after a write added its CR LF.
+      {"[unclosed\r\r", ProfileLineKind::kSection, "unclosed", ""},
       {"KEY=abc\r", ProfileLineKind::kEntry, "KEY", "abc"},
       {" \tKEY \t= \tabc def \t\r", ProfileLineKind::kEntry, "KEY", "abc def"},
       {"KEY=", ProfileLineKind::kEntry, "KEY", ""},
