@@ -6,6 +6,7 @@
 #include "net/base64.h"
 #include "net/header_line.h"
 #include "net/http_request.h"
+#include "net/response_cookies.h"
 #include "text/byte_text.h"
 
 namespace sorvel::net {
@@ -68,24 +69,6 @@ void SetHeaderLines(HttpRequest& object, const std::string& headers) {
   }
 }
 
-// The name=value part of every Set-Cookie line, joined by "; ".
-std::string ReturnedCookies(const std::string& returnedHeaders) {
-  std::string cookies;
-  for (const std::string& line : text::SplitText(returnedHeaders, "\r\n")) {
-    if (!text::ContainsText(line, "Set-Cookie")) {
-      continue;
-    }
-    if (text::ContainsText(line, ";")) {
-      cookies += text::TrimSpaces(text::TextBetween(line, "Set-Cookie:", ";"));
-    } else {
-      cookies += text::TrimSpaces(text::ReplaceAll(line, "Set-Cookie:", "", true));
-    }
-    cookies += "; ";
-  }
-  cookies.resize(cookies.size() > 2 ? cookies.size() - 2 : 0);
-  return cookies;
-}
-
 // Gives the object the call's stop token for the call and its own one back afterwards.
 class StopTokenScope {
  public:
@@ -140,8 +123,7 @@ WebAccessResponse WebAccess(const WebAccessRequest& request) {
   }
 
   response.body = object.ResponseBody();
-  response.returnedHeaders =
-      text::ReplaceAll(object.GetAllResponseHeaders(), "Set-Cookie", "Set-Cookie", true);
+  response.returnedHeaders = NormaliseSetCookie(object.GetAllResponseHeaders());
   response.status = object.Status();
   response.returnedCookies = ReturnedCookies(response.returnedHeaders);
   return response;
