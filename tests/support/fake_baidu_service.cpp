@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "support/fake_service_prelude.h"
+
 namespace sorvel::testing {
 namespace {
 
@@ -232,16 +234,6 @@ std::string FakeBaiduService::ErrorAnswer(std::string_view code) {
          "\"}";
 }
 
-bool FakeBaiduService::Delay(Connection& connection, std::chrono::milliseconds delay) {
-  const auto end = std::chrono::steady_clock::now() + delay;
-  while (std::chrono::steady_clock::now() < end) {
-    if (connection.Stopping())
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
 std::string FakeBaiduService::Translate(const RawRequest& request) {
   const std::string q = request.FormField("q");
   const std::string appId = request.FormField("appid");
@@ -288,18 +280,8 @@ void FakeBaiduService::Serve(const RawRequest& request, Connection& connection) 
     customAnswer = customAnswer_;
     delay = delay_;
   }
-  if (mode == Mode::kHang) {
-    connection.StallUntilStopped();
-    connection.CloseAfterReply();
+  if (!ReadyToAnswer(request, connection, mode == Mode::kHang, delay, kPath))
     return;
-  }
-  if (delay.count() > 0 && !Delay(connection, delay))
-    return;
-  if (request.target != kPath) {
-    connection.Send(
-        HttpResponse(404, "<html><body>Not Found</body></html>", {"Content-Type: text/html"}));
-    return;
-  }
   switch (mode) {
     case Mode::kTranslate:
       connection.Send(HttpResponse(200, Translate(request), {kJsonHeader}));

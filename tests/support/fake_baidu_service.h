@@ -82,7 +82,6 @@ class FakeBaiduService {
  private:
   void Serve(const RawRequest& request, Connection& connection);
   std::string Translate(const RawRequest& request);
-  bool Delay(Connection& connection, std::chrono::milliseconds delay);
 
   const std::string appId_;
   const std::string appKey_;

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/fake_service_prelude.h"
+
 namespace sorvel::testing {
 namespace {
 
@@ -33,16 +35,6 @@ std::vector<std::string> SplitLines(std::string_view text) {
     pos = lf + 1;
   }
   return lines;
-}
-
-bool Delay(Connection& connection, std::chrono::milliseconds delay) {
-  const auto end = std::chrono::steady_clock::now() + delay;
-  while (std::chrono::steady_clock::now() < end) {
-    if (connection.Stopping())
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
 }
 
 }  // namespace
@@ -183,18 +175,8 @@ void FakeSogouService::Serve(const RawRequest& request, Connection& connection) 
     customAnswer = customAnswer_;
     delay = delay_;
   }
-  if (mode == Mode::kHang) {
-    connection.StallUntilStopped();
-    connection.CloseAfterReply();
+  if (!ReadyToAnswer(request, connection, mode == Mode::kHang, delay, kPath))
     return;
-  }
-  if (delay.count() > 0 && !Delay(connection, delay))
-    return;
-  if (request.target != kPath) {
-    connection.Send(
-        HttpResponse(404, "<html><body>Not Found</body></html>", {"Content-Type: text/html"}));
-    return;
-  }
   switch (mode) {
     case Mode::kTranslate:
       connection.Send(HttpResponse(200, Translate(request, layout), {kJsonHeader}));
