@@ -6,7 +6,7 @@
 #include <future>
 #include <thread>
 
-#include "gzip_fixture.h"
+#include "support/gzip_fixture.h"
 #include "support/loopback_server.h"
 
 namespace sorvel::net {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gzip_fixture.h"
+#include "support/gzip_fixture.h"
 
 namespace sorvel::net {
 namespace {

@@ -1,6 +1,6 @@
 #include "support/fault_injection.h"
 
-#include <zlib.h>
+#include "support/gzip_fixture.h"
 
 #include <chrono>
 #include <thread>
@@ -24,43 +24,7 @@ bool SendRepeated(Connection& connection, char fill, std::size_t total) {
   return true;
 }
 
-std::string GzipBomb() {
-  // 1 GiB of zeros deflates to about 1 MiB; build it in pieces to keep memory low.
-  z_stream zs{};
-  deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-  const std::string zeros(1 << 20, '\0');
-  std::string out;
-  char buf[1 << 16];
-  for (int i = 0; i < 1024; ++i) {
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-    zs.avail_in = static_cast<uInt>(zeros.size());
-    const int flush = i == 1023 ? Z_FINISH : Z_NO_FLUSH;
-    do {
-      zs.next_out = reinterpret_cast<Bytef*>(buf);
-      zs.avail_out = sizeof buf;
-      deflate(&zs, flush);
-      out.append(buf, sizeof buf - zs.avail_out);
-    } while (zs.avail_out == 0);
-  }
-  deflateEnd(&zs);
-  return out;
-}
-
 }  // namespace
-
-std::string GzipCompress(std::string_view data) {
-  z_stream zs{};
-  deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&zs, static_cast<uLong>(data.size())) + 64, '\0');
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = static_cast<uInt>(out.size());
-  deflate(&zs, Z_FINISH);
-  out.resize(zs.total_out);
-  deflateEnd(&zs);
-  return out;
-}
 
 std::string FaultName(Fault fault) {
   switch (fault) {
@@ -170,18 +134,19 @@ void FaultyHandler::Serve(const RawRequest& request, Connection& connection) {
       connection.CloseAfterReply();
       return;
     case Fault::kGzipBomb: {
-      static const std::string bomb = GzipBomb();
+      // 1 GiB of zeros: about 1 MiB on the wire.
+      static const std::string bomb = GzipOfZeros(std::size_t{1} << 30, 9);
       connection.Send(HttpResponse(200, bomb, {json, "Content-Encoding: gzip"}));
       return;
     }
     case Fault::kTruncatedGzip: {
-      const std::string gz = GzipCompress(markerAnswer_);
+      const std::string gz = GzipMember(markerAnswer_);
       connection.Send(
           HttpResponse(200, gz.substr(0, gz.size() - 6), {json, "Content-Encoding: gzip"}));
       return;
     }
     case Fault::kCorruptGzip: {
-      std::string gz = GzipCompress(markerAnswer_);
+      std::string gz = GzipMember(markerAnswer_);
       for (std::size_t i = 12; i < gz.size() - 8; i += 3)
         gz[i] = static_cast<char>(gz[i] ^ 0x5A);
       connection.Send(HttpResponse(200, gz, {json, "Content-Encoding: gzip"}));

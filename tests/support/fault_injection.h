@@ -61,7 +61,4 @@ class FaultyHandler {
   std::function<Fault()> chooser_;
 };
 
-// gzip of `data` (one member), built with zlib.
-std::string GzipCompress(std::string_view data);
-
 }  // namespace sorvel::testing

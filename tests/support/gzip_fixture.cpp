@@ -1,8 +1,8 @@
-#include "gzip_fixture.h"
+#include "support/gzip_fixture.h"
 
 #include <zlib.h>
 
-namespace sorvel::net::testing {
+namespace sorvel::testing {
 namespace {
 
 void AppendLe32(std::string& out, unsigned long value) {
@@ -72,9 +72,9 @@ std::string GzipMember(std::string_view data, const GzipHeaderFields& fields) {
   return out;
 }
 
-std::string GzipOfZeros(std::size_t size) {
+std::string GzipOfZeros(std::size_t size, int level) {
   z_stream zs{};
-  deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&zs, level, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY);
   const std::string block(std::size_t{1} << 20, '\0');
   std::string out;
   char buffer[1 << 16];
@@ -98,4 +98,4 @@ std::string GzipOfZeros(std::size_t size) {
   return out;
 }
 
-}  // namespace sorvel::net::testing
+}  // namespace sorvel::testing

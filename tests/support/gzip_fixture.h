@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace sorvel::net::testing {
+namespace sorvel::testing {
 
 // The raw deflate stream of `data`.
 std::string RawDeflate(std::string_view data);
@@ -20,7 +20,8 @@ struct GzipHeaderFields {
 // One complete gzip member of `data` with the given optional header fields.
 std::string GzipMember(std::string_view data, const GzipHeaderFields& fields = {});
 
-// A gzip member of `size` zero bytes, built without holding them all in memory twice.
-std::string GzipOfZeros(std::size_t size);
+// A gzip member of `size` zero bytes, built without holding them all in memory twice, at
+// zlib compression level `level` (1 is fastest; 9 gives the smallest member).
+std::string GzipOfZeros(std::size_t size, int level = 1);
 
-}  // namespace sorvel::net::testing
+}  // namespace sorvel::testing
