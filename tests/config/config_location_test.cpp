@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "config/config.h"
 #include "temp_folder.h"
 
 namespace sorvel::config {
