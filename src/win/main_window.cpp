@@ -1,5 +1,7 @@
 #include "win/main_window.h"
 
+#include <utility>
+
 #include "config/config.h"
 #include "text/count_characters.h"
 #include "win/app_resources.h"
@@ -138,6 +140,10 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
+      for (const WPARAM kind : {WPARAM{ICON_BIG}, WPARAM{ICON_SMALL}}) {
+        if (auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, kind, 0)))
+          DestroyIcon(icon);
+      }
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       window_ = nullptr;
       return DefWindowProcW(window, message, wParam, lParam);
@@ -169,9 +175,11 @@ void MainWindow::ApplyDpi(UINT dpi) {
   ApplyFonts(window_, MainLayout(), *fonts);
   fonts_ = std::move(fonts);  // the old fonts go once no control uses them
 
-  const HICON big = LoadAppIcon(SM_CXICON, SM_CYICON, dpi);
-  const HICON small = LoadAppIcon(SM_CXSMICON, SM_CYSMICON, dpi);
-  for (const auto& [kind, icon] : {std::pair{ICON_BIG, big}, std::pair{ICON_SMALL, small}}) {
+  // The icon in the sizes this DPI asks for; the ones they replace are released.
+  const std::pair<WPARAM, HICON> icons[] = {
+      {ICON_BIG, LoadAppIcon(SM_CXICON, SM_CYICON, dpi)},
+      {ICON_SMALL, LoadAppIcon(SM_CXSMICON, SM_CYSMICON, dpi)}};
+  for (const auto& [kind, icon] : icons) {
     const auto old = reinterpret_cast<HICON>(
         SendMessageW(window_, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon)));
     if (old != nullptr && old != icon)
