@@ -20,8 +20,9 @@ void SetProgramFolderForTesting(const std::filesystem::path& folder);
 // The folder of the program file (or the one set for testing); empty when unknown.
 std::filesystem::path ProgramFolder();
 
-// $XDG_CONFIG_HOME/sorvel when that variable holds an absolute path, else
-// ~/.config/sorvel; empty when no home folder is known.
+// The user's own settings folder; empty when none is known. On Linux $XDG_CONFIG_HOME/sorvel
+// when that variable holds an absolute path, else ~/.config/sorvel; on Windows
+// %APPDATA%\Sorvel (the roaming application-data folder).
 std::filesystem::path UserConfigFolder();
 
 // Whether new files can be made in the folder (it exists and this process may write it).
@@ -37,7 +38,7 @@ std::filesystem::path ConfigReadPath();
 std::filesystem::path ConfigSeedPath();
 
 // Makes the folder that will hold `file` when it is missing; a folder made here is
-// owner-only (0700). Returns whether the folder exists afterwards.
+// owner-only (0700 on Linux; on Windows it inherits the profile's access list). Returns whether the folder exists afterwards.
 bool MakeConfigFolder(const std::filesystem::path& file);
 
 }  // namespace sorvel::config

@@ -14,7 +14,6 @@
 namespace sorvel::config {
 namespace {
 
-using testing::FileMode;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -48,7 +47,7 @@ TEST_F(ConfigFile, MissingFileGivesEmptySettingsAndFirstSaveCreatesIt) {
   ASSERT_TRUE(SaveConfig(file, "T", "Key", ""));
   // Title first, then the APPID (scrambled with the first draws), then the empty key.
   EXPECT_EQ(ReadFile(file), "[name]\r\nname=T\r\n[APPID]\r\nAPPID=6sWqy3\r\n[KEY]\r\nKEY=\r\n");
-  EXPECT_EQ(FileMode(file), 0600u);
+  testing::ExpectOwnerOnlyFile(file);
 }
 
 TEST_F(ConfigFile, SettingsRoundTrip) {
@@ -160,6 +159,24 @@ TEST_F(ConfigFile, ReadsAndKeepsAFileTheWindowsProgramWrote) {
   EXPECT_EQ(LoadConfig(file).title, G("新标题"));
 }
 
+// data/Config.ini holds the bytes a save with fixed draws writes, and both builds run this:
+// a file written by either reads the same on the other.
+TEST_F(ConfigFile, SharedFileIsWrittenAndReadTheSameOnEveryPlatform) {
+  const fs::path shared = fs::path(SORVEL_CONFIG_TEST_DATA) / "Config.ini";
+  const std::string bytes = ReadFile(shared);
+  ASSERT_FALSE(bytes.empty()) << shared;
+  const Settings loaded = LoadConfig(shared);
+  EXPECT_EQ(loaded.title, G("论文助手"));
+  EXPECT_EQ(loaded.appId, "2024");
+  EXPECT_EQ(loaded.appKey, G("密钥") + "Key");
+  EXPECT_EQ(LoadEndpoints(shared).baidu, "http://127.0.0.1:8001/b");
+
+  WriteFile(file, "[Endpoints]\r\nBaidu=http://127.0.0.1:8001/b\r\n");
+  FixTicks();
+  ASSERT_TRUE(SaveConfig(file, G("论文助手"), "2024", G("密钥") + "Key"));
+  EXPECT_EQ(ReadFile(file), bytes);
+}
+
 TEST_F(ConfigFile, LongTitleIsCut) {
   WriteFile(file, "[name]\r\nname=" + std::string(12000, 't') + "\r\n");
   EXPECT_EQ(LoadConfig(file).title, std::string(10239, 't'));
@@ -207,7 +224,7 @@ TEST_F(ConfigFile, SaveNeverTouchesEndpoints) {
   EXPECT_EQ(text.substr(0, endpoints.size()), endpoints);
   EXPECT_EQ(LoadEndpoints(file).sogou, "http://127.0.0.1:8002/s");
   // The credentials are in it now: nobody else may read them.
-  EXPECT_EQ(FileMode(file), 0600u);
+  testing::ExpectOwnerOnlyFile(file);
 }
 
 // A multi-gigabyte Config.ini (a sparse one costs no disk) is not read at start-up, which

@@ -1,10 +1,5 @@
 #include "temp_folder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -12,16 +7,6 @@
 namespace sorvel::config::testing {
 
 namespace fs = std::filesystem;
-
-TempFolder::TempFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      (fs::path(base != nullptr && *base != '\0' ? base : "/tmp") / "sorvel-config-XXXXXX")
-          .string();
-  if (::mkdtemp(pattern.data()) == nullptr)
-    throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
 
 TempFolder::~TempFolder() {
   // Give back write permission taken away by a test, so everything can be removed.
@@ -48,26 +33,6 @@ std::string ReadFile(const fs::path& file) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-void MakeSparseFile(const fs::path& file, std::uintmax_t bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const bool ok = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
-  if (fd >= 0)
-    ::close(fd);
-  if (!ok)
-    throw std::runtime_error("cannot make sparse file " + file.string());
-}
-
-unsigned FileMode(const fs::path& file) {
-  struct stat info {};
-  if (::stat(file.c_str(), &info) != 0)
-    return 0;
-  return info.st_mode & 07777;
-}
-
-bool RunningAsRoot() {
-  return ::geteuid() == 0;
 }
 
 }  // namespace sorvel::config::testing
