@@ -1,7 +1,9 @@
 #include "win/settings_window.h"
 
 #include "config/config.h"
+#include "config/save_notice.h"
 #include "text/byte_text.h"
+#include "text/encoding.h"
 #include "win/caption.h"
 #include "win/dialog_keys.h"
 #include "win/dpi_scale.h"
@@ -129,22 +131,30 @@ LRESULT SettingsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void SettingsWindow::Save() {
-  const std::string title = FieldGbk(window_, kTitleFieldId);
-  // White space is never part of a credential, and a pasted one often carries some.
-  const std::string appId = text::TrimWhiteSpace(FieldGbk(window_, kAppIdFieldId));
-  const std::string appKey = text::TrimWhiteSpace(FieldGbk(window_, kKeyFieldId));
+  // An exception must not cross the window procedure; the window then stays open with the
+  // fields as typed, so nothing is lost and the user can try again.
+  std::wstring notice;
+  try {
+    const std::string title = FieldGbk(window_, kTitleFieldId);
+    // White space is never part of a credential, and a pasted one often carries some.
+    const std::string appId = text::TrimWhiteSpace(FieldGbk(window_, kAppIdFieldId));
+    const std::string appKey = text::TrimWhiteSpace(FieldGbk(window_, kKeyFieldId));
 
-  const config::SaveResult saved = config::SaveConfig(title, appId, appKey);
-  credentials_.Set({appId, appKey});  // the next Baidu request of any worker uses these
-  if (owner_ != nullptr)
-    ReplaceWindowText(owner_, CaptionWithTitle(title));
-
-  if (!saved) {
-    MessageBoxW(window_,
-                L"设置无法写入 Config.ini：程序所在文件夹和用户配置文件夹都不能写入。\n"
-                L"本次运行仍会使用刚才填写的设置，但下次启动时需要重新填写。",
-                kSettingsCaption, MB_OK | MB_ICONWARNING);
+    const config::SaveResult saved = config::SaveConfig(title, appId, appKey);
+    credentials_.Set({appId, appKey});  // the next Baidu request of any worker uses these
+    if (owner_ != nullptr)
+      ReplaceWindowText(owner_, CaptionWithTitle(title));
+    if (!saved) {
+      const std::u16string utf16 = text::Utf8ToUtf16(config::SaveFailureNoticeUtf8(saved));
+      notice.assign(utf16.begin(), utf16.end());
+    }
+  } catch (...) {
+    MessageBoxW(window_, L"保存设置时出错（内存不足），设置可能没有保存。", kSettingsCaption,
+                MB_OK | MB_ICONWARNING);
+    return;
   }
+  if (!notice.empty())
+    MessageBoxW(window_, notice.c_str(), kSettingsCaption, MB_OK | MB_ICONWARNING);
   Close();
 }
 

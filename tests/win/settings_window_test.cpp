@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "config/config.h"
 #include "text/encoding.h"
 #include "win/dpi_scale.h"
@@ -32,6 +35,42 @@ struct Fields {
 Fields FieldsOf(HWND settings) {
   return {TextOf(GetDlgItem(settings, kTitleFieldId)), TextOf(GetDlgItem(settings, kAppIdFieldId)),
           TextOf(GetDlgItem(settings, kKeyFieldId))};
+}
+
+// Reads the texts of the next message box over the settings window and closes it, from
+// inside the box's own modal loop.
+struct MessageBoxReader {
+  std::wstring* texts = nullptr;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+MessageBoxReader& Reader() {
+  static MessageBoxReader reader;
+  return reader;
+}
+
+BOOL CALLBACK CollectText(HWND child, LPARAM texts) {
+  reinterpret_cast<std::wstring*>(texts)->append(TextOf(child)).append(L"\n");
+  return TRUE;
+}
+
+void CALLBACK LookForMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  MessageBoxReader& reader = Reader();
+  HWND box = FindWindowW(L"#32770", L"设置参数");
+  if (box == nullptr && std::chrono::steady_clock::now() < reader.deadline)
+    return;
+  KillTimer(nullptr, timer);
+  if (box == nullptr) {
+    ADD_FAILURE() << "no message box opened";
+    return;
+  }
+  EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(reader.texts));
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+void ReadNextMessageBox(std::wstring& texts) {
+  Reader() = {&texts, std::chrono::steady_clock::now() + std::chrono::seconds(20)};
+  SetTimer(nullptr, 0, 10, LookForMessageBox);
 }
 
 class SettingsWindowTest : public ::testing::Test {
@@ -210,6 +249,25 @@ TEST_F(SettingsWindowTest, ModifyWithoutCredentialsOpensSettingsAndStartsNoJob) 
   // With one credential the next press starts a job.
   SendMessageW(window.Control(L"按钮1"), BM_CLICK, 0, 0);
   EXPECT_NE(window.Engine().CurrentJob(), 0u);
+}
+
+// A save that cannot reach Config.ini says why, names the file, and the settings still hold
+// for this run.
+TEST_F(SettingsWindowTest, FailedSaveTellsTheRealCause) {
+  std::filesystem::create_directory(folder_.ConfigFile());  // a folder where the file should be
+  MainWindow window;
+  std::wstring shown;
+  WithSettings(window, [&](HWND settings) {
+    SetField(settings, kTitleFieldId, L"新标题");
+    SetField(settings, kAppIdFieldId, L"id");
+    ReadNextMessageBox(shown);
+    SendMessageW(GetDlgItem(settings, kSaveButtonId), BM_CLICK, 0, 0);
+  });
+  EXPECT_NE(shown.find(L"Config.ini 的位置上是一个文件夹"), std::wstring::npos) << shown;
+  EXPECT_NE(shown.find(folder_.ConfigFile().wstring()), std::wstring::npos) << shown;
+  EXPECT_EQ(shown.find(L"id\n"), std::wstring::npos) << shown;
+  EXPECT_EQ(TextOf(window.Handle()), L"Sorvel\u2014\u2014新标题");
+  EXPECT_EQ(window.Credentials().Get().appId, "id");
 }
 
 }  // namespace
