@@ -1,6 +1,7 @@
 #include "engine/sogou_answer.h"
 
 #include "engine/engine_texts.h"
+#include "engine/json_string.h"
 #include "text/byte_text.h"
 
 namespace sorvel::engine {
@@ -14,13 +15,14 @@ std::string ExtractSogouTranslation(std::string_view answer) {
 }
 
 std::string CleanSogouTranslation(Direction direction, std::string_view extracted) {
-  std::string cleaned = text::ReplaceAll(extracted, "\\n", "\r\n");
-  if (direction == Direction::EnglishToChinese) {
-    cleaned = text::ReplaceAll(cleaned, "\\", "");
-    if (cleaned.empty())
-      return SogouFailureText();
-  }
+  std::string cleaned = DecodeJsonString(extracted);
+  if (direction == Direction::EnglishToChinese && IsBlankTranslation(cleaned))
+    return SogouFailureText();
   return cleaned;
+}
+
+bool IsBlankTranslation(std::string_view text) {
+  return text::TrimWhiteSpace(text).empty();
 }
 
 }  // namespace sorvel::engine

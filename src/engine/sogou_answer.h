@@ -12,8 +12,13 @@ namespace sorvel::engine {
 // nothing, between `"dit":"` and `","orig_text"`. Empty when neither marker pair matches.
 std::string ExtractSogouTranslation(std::string_view answer);
 
-// The extracted value made into text: every backslash-n becomes CR LF; English to Chinese
-// then deletes every remaining backslash and gives SogouFailureText() when nothing is left.
+// The extracted value made into text: its JSON string escapes decoded (DecodeJsonString), so
+// every line break is CR LF. English to Chinese gives SogouFailureText() when nothing but
+// white space is left.
 std::string CleanSogouTranslation(Direction direction, std::string_view extracted);
+
+// True when the text holds nothing but white space (spaces, tabs, CR, LF, full-width spaces):
+// no translation to hand on.
+bool IsBlankTranslation(std::string_view text);
 
 }  // namespace sorvel::engine

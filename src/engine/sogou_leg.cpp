@@ -1,8 +1,11 @@
 #include "engine/sogou_leg.h"
 
+#include <utility>
+
 #include "engine/engine_texts.h"
 #include "engine/retry_pause.h"
 #include "engine/sogou_answer.h"
+#include "engine/translation_bound.h"
 #include "engine/url_encode.h"
 #include "engine/utf8_conversion.h"
 #include "net/web_access.h"
@@ -36,7 +39,10 @@ LegResult SogouLeg(Direction direction, const std::string& text, const LegContex
       return LegResult::Stopped();
     const std::string extracted = ExtractSogouTranslation(Utf8ToGbk(response.body));
     if (!extracted.empty()) {
-      return LegResult::Translated(CleanSogouTranslation(direction, extracted));
+      // A value that decodes to nothing, or to far more than its source, is a failed try.
+      std::string cleaned = CleanSogouTranslation(direction, extracted);
+      if (!IsBlankTranslation(cleaned) && FitsSource(text, cleaned))
+        return LegResult::Translated(std::move(cleaned));
     }
     context.Notify(notice);
     if (!pause.Wait(context.stop))
