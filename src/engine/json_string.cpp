@@ -62,6 +62,7 @@ class DecodedWriter {
       return;
     }
     pending_.push_back(unit);
+    afterCr_ = false;  // a CR, then this character, then an LF: two line breaks
     // A long run is converted in parts (never between the halves of a surrogate pair), so the
     // caller's length bound holds while it lasts.
     if (pending_.size() >= kLongestRun && (unit < 0xD800 || unit > 0xDBFF))

@@ -40,6 +40,7 @@ TEST(JsonStringTest, DecodesEveryEscapeAndWritesLineBreaksAsCrLf) {
       {R"(one\rtwo)", "one\r\ntwo"},
       {R"(one\n\ntwo)", "one\r\n\r\ntwo"},
       {R"(one\r\r\ntwo)", "one\r\n\r\ntwo"},
+      {R"(one\r\u4e2d\ntwo)", "one\r\n" + Gbk("中") + "\r\ntwo"},
       {"one\r\ntwo\nthree\rfour", "one\r\ntwo\r\nthree\r\nfour"},  // raw breaks as well
       {R"(line\r)", "line"},  // the CR of a CR LF the service split at
       {"line\r", "line"},

@@ -170,7 +170,8 @@ TEST_F(SogouLegTest, BlankEnglishAndOversizedAnswersAreFailedTries) {
   const Case cases[] = {
       {"blank English", Direction::ChineseToEnglish, R"({"dit":" \u0000\n","from":"zh-CHS"})"},
       {"just too long", Direction::ChineseToEnglish, dit(std::string(4129, 'a'))},
-      {"5 MiB, above the ceiling", Direction::EnglishToChinese, dit(std::string(std::size_t{5} << 20, 'a'))},
+      {"5 MiB, above the ceiling", Direction::EnglishToChinese,
+       dit(std::string(std::size_t{5} << 20, 'a'))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
