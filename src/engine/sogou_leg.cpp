@@ -7,7 +7,6 @@
 #include "engine/sogou_answer.h"
 #include "engine/translation_bound.h"
 #include "engine/url_encode.h"
-#include "engine/utf8_conversion.h"
 #include "net/web_access.h"
 
 namespace sorvel::engine {
@@ -37,12 +36,10 @@ LegResult SogouLeg(Direction direction, const std::string& text, const LegContex
     const net::WebAccessResponse response = net::WebAccess(request);
     if (context.stop.stop_requested())
       return LegResult::Stopped();
-    const std::string extracted = ExtractSogouTranslation(Utf8ToGbk(response.body));
-    if (!extracted.empty()) {
-      // A value that decodes to nothing, or to far more than its source, is a failed try.
-      std::string cleaned = CleanSogouTranslation(direction, extracted);
-      if (!IsBlankTranslation(cleaned) && FitsSource(text, cleaned))
-        return LegResult::Translated(std::move(cleaned));
+    // No value, a blank English or a translation far longer than its source: a failed try.
+    if (auto translation =
+            ReadSogouAnswer(direction, response.body, LongestTranslation(text.size()))) {
+      return LegResult::Translated(std::move(*translation));
     }
     context.Notify(notice);
     if (!pause.Wait(context.stop))

@@ -142,6 +142,39 @@ TEST(BaiduAnswerTest, ExtractionStopsSoonAfterTheLimit) {
   EXPECT_EQ(ExtractBaiduTranslation(markers).size(), 2u * (200000 - 1));
 }
 
+TEST(SogouAnswerTest, ReadsTheAnswerAsSentOrGivesAFailedTry) {
+  struct Case {
+    Direction direction;
+    std::string answer;  // UTF-8
+    std::size_t limit;
+    std::optional<std::string> translation;  // GBK
+  };
+  const std::string twelveEach = [] {
+    std::string escapes;
+    for (int i = 0; i < 10; ++i)
+      escapes += R"(\ud83d\ude00)";
+    return escapes;
+  }();
+  const Case cases[] = {
+      {Direction::EnglishToChinese, R"({"dit":"苹果\n香蕉","from":"en"})", 100,
+       Gbk("苹果\r\n香蕉")},
+      {Direction::ChineseToEnglish, R"({"dit":"你\"好","orig_text":"x"})", 100, Gbk("你\"好")},
+      {Direction::ChineseToEnglish, R"({"dit":"","from":"zh-CHS"})", 100, std::nullopt},
+      {Direction::ChineseToEnglish, "<html>502</html>", 100, std::nullopt},
+      {Direction::ChineseToEnglish, R"({"dit":" \t\n","from":"zh-CHS"})", 100, std::nullopt},
+      {Direction::EnglishToChinese, R"({"dit":" \t\n","from":"en"})", 100, SogouFailureText()},
+      {Direction::ChineseToEnglish, R"({"dit":"abcd","from":"zh-CHS"})", 4, "abcd"},
+      {Direction::ChineseToEnglish, R"({"dit":"abcde","from":"zh-CHS"})", 4, std::nullopt},
+      // Escapes that decode to little still count by what they decode to.
+      {Direction::ChineseToEnglish, R"({"dit":")" + twelveEach + R"(","from":"zh-CHS"})", 10,
+       std::string(10, '?')},
+      {Direction::ChineseToEnglish, R"({"dit":")" + twelveEach + R"(x","from":"zh-CHS"})", 10,
+       std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadSogouAnswer(c.direction, c.answer, c.limit), c.translation) << c.answer;
+}
+
 TEST(TranslationBoundTest, AllowsSixteenTimesTheSourcePlusFourKiBUpToFourMiB) {
   const std::pair<std::size_t, std::size_t> cases[] = {
       {0, 4096},
