@@ -6,6 +6,7 @@
 #include "engine/engine_texts.h"
 #include "engine/md5_hex.h"
 #include "engine/retry_pause.h"
+#include "engine/retry_reason.h"
 #include "engine/url_encode.h"
 #include "engine/utf8_conversion.h"
 #include "net/form_post.h"
@@ -29,9 +30,11 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
     return LegResult::Translated({});
 
   const std::string body = BaiduRequestBody(direction, text, salt, credentials.Get());
-  const net::FormPostOptions options{settings.baiduTimeout, context.stop};
+  net::FailureReason failure;
+  const net::FormPostOptions options{settings.baiduTimeout, context.stop, &failure};
   RetryPause pause(settings.firstPause, settings.maxPause);
-  while (true) {
+  for (int tryNumber = 1;; ++tryNumber) {
+    const auto tryStart = std::chrono::steady_clock::now();
     const std::string answer = net::FormPost(settings.baiduUrl, "POST", body, options);
     if (context.stop.stop_requested())
       return LegResult::Stopped();
@@ -40,6 +43,7 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
     const std::string cleaned = CleanBaiduAnswer(answer);
     // An error page or a cut-off answer is a failed try like no answer at all: taken as
     // "no translation" it would empty the result box without a word.
+    RetryReason reason = ReasonOfTry(failure, RetryCause::kUnreadableAnswer);
     if (IsWholeBaiduAnswer(cleaned)) {
       const auto code = BaiduErrorCode(cleaned);
       if (!code)
@@ -54,10 +58,14 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
           minimumPause = settings.baiduLongQueryPause;
           break;
         case BaiduErrorKind::kFatal:
+          context.ReportFailedTry(Service::kBaidu, direction, tryNumber, tryStart,
+                                  ServiceReason(RetryCause::kServiceError, *code));
           return LegResult::Failed(BaiduErrorMessage(*code));
       }
+      reason = ServiceReason(RetryCause::kServiceBusy, *code);
     }
-    context.Notify(LoadFailedNotice());
+    context.ReportFailedTry(Service::kBaidu, direction, tryNumber, tryStart, reason);
+    context.Notify(RetryNotice(LoadFailedNotice(), reason, tryNumber - 1));
     if (!pause.Wait(context.stop, minimumPause))
       return LegResult::Stopped();
   }
