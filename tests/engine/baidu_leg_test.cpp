@@ -22,6 +22,8 @@ using sorvel::testing::Fault;
 using testing::FakeCredentials;
 using testing::FastSettings;
 using testing::LegRun;
+using testing::NoticeLine;
+using testing::NoticeLines;
 using Status = LegResult::Status;
 
 constexpr char kSalt[] = "1435660288";
@@ -89,7 +91,7 @@ TEST_F(BaiduLegTest, RetriesAnEmptyAnswerWithTheSameBodyAndShowsTheNotice) {
   for (const auto& write : writes) {
     EXPECT_EQ(write.job, LegRun::kJob);
     EXPECT_EQ(write.box, ResultBox::Reference3);
-    EXPECT_EQ(write.text, LoadFailedNotice());
+    EXPECT_EQ(NoticeLine(write.text), LoadFailedNotice());
   }
 }
 
@@ -107,7 +109,7 @@ TEST(BaiduLegFaultTest, RetriesTransportFailures) {
                                       run.Context(ResultBox::Reference1));
     EXPECT_EQ(result.text, "[Baidu zh>en] ok");
     EXPECT_EQ(baidu.RequestCount(), 3u);
-    EXPECT_EQ(run.boxes.TextsOf(ResultBox::Reference1),
+    EXPECT_EQ(NoticeLines(run.boxes.TextsOf(ResultBox::Reference1)),
               std::vector<std::string>(2, LoadFailedNotice()));
   }
 }
@@ -152,7 +154,7 @@ TEST_F(BaiduLegTest, RetriesTransientErrorCodesAfterTheirLeastPause) {
     EXPECT_EQ(result.text, Gbk("[Baidu en>zh] ok"));
     EXPECT_EQ(baidu.RequestCount(), sent += 2);
   }
-  EXPECT_EQ(run.boxes.TextsOf(ResultBox::Reference1),
+  EXPECT_EQ(NoticeLines(run.boxes.TextsOf(ResultBox::Reference1)),
             std::vector<std::string>(std::size(cases), LoadFailedNotice()));
 }
 
@@ -218,7 +220,7 @@ TEST_F(BaiduLegTest, ErrorPagesAndCutAnswersAreRetried) {
     EXPECT_EQ(result.status, Status::kTranslated);
     EXPECT_EQ(result.text, "[Baidu zh>en] ok");
     ASSERT_FALSE(run.boxes.Writes().empty());
-    EXPECT_EQ(run.boxes.Writes().front().text, LoadFailedNotice());
+    EXPECT_EQ(NoticeLine(run.boxes.Writes().front().text), LoadFailedNotice());
   }
 }
 
