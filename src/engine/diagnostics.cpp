@@ -38,8 +38,8 @@ std::string FailedTryLine(Service service, Direction direction, int tryNumber,
                           std::chrono::milliseconds elapsed, const RetryReason& reason) {
   std::string line = service == Service::kBaidu ? "baidu " : "sogou ";
   line += direction == Direction::ChineseToEnglish ? "zh>en" : "en>zh";
-  line += " try " + std::to_string(tryNumber) + " failed after " +
-          std::to_string(elapsed.count()) + " ms: " + RetryReasonTag(reason);
+  line += " try " + std::to_string(tryNumber) + " failed after " + std::to_string(elapsed.count()) +
+          " ms: " + RetryReasonTag(reason);
   return line;
 }
 

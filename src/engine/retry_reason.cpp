@@ -59,10 +59,9 @@ RetryReason ReasonOfTry(const net::FailureReason& failure, RetryCause answered) 
 RetryReason ServiceReason(RetryCause cause, const std::string& code) {
   RetryReason reason;
   reason.cause = cause;
-  const bool digits = !code.empty() && code.size() <= 9 &&
-                      std::all_of(code.begin(), code.end(), [](unsigned char c) {
-                        return std::isdigit(c) != 0;
-                      });
+  const bool digits =
+      !code.empty() && code.size() <= 9 &&
+      std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
   if (digits)
     reason.serviceCode = code;
   return reason;

@@ -42,9 +42,9 @@ LegResult SogouLeg(Direction direction, const std::string& text, const LegContex
     if (!extracted.empty()) {
       return LegResult::Translated(CleanSogouTranslation(direction, extracted));
     }
-    const RetryReason reason = ReasonOfTry(
-        response.failure,
-        response.body.empty() ? RetryCause::kBrokenAnswer : RetryCause::kNoTranslation);
+    const RetryReason reason =
+        ReasonOfTry(response.failure,
+                    response.body.empty() ? RetryCause::kBrokenAnswer : RetryCause::kNoTranslation);
     context.ReportFailedTry(Service::kSogou, direction, tryNumber, tryStart, reason);
     context.Notify(RetryNotice(notice, reason, tryNumber - 1));
     if (!pause.Wait(context.stop))

@@ -132,7 +132,7 @@ void HttpRequest::ClearAnswer() {
 }
 
 void HttpRequest::Perform(const std::string& body) {
-  state_ = State::kSent;  // one Send per Open, whatever its outcome
+  state_ = State::kSent;                    // one Send per Open, whatever its outcome
   lastFailure_.kind = FailureKind::kOther;  // until the exchange says otherwise
   EasyHandle easy = NewEasyHandle();
   if (!easy) {

@@ -90,8 +90,7 @@ TEST(RetryNoticeTest, BaiduLegNamesWhyEachTryFailed) {
     const LegResult result = BaiduLeg(Direction::ChineseToEnglish, "ok", "1", credentials,
                                       run.Context(ResultBox::Reference1));
     EXPECT_EQ(result.text, "[Baidu zh>en] ok");
-    EXPECT_EQ(run.boxes.TextsOf(ResultBox::Reference1),
-              TwoNotices(LoadFailedNotice(), c.reason));
+    EXPECT_EQ(run.boxes.TextsOf(ResultBox::Reference1), TwoNotices(LoadFailedNotice(), c.reason));
   }
 }
 
@@ -145,7 +144,9 @@ TEST(RetryNoticeTest, AnUnreachableServiceIsNamedAndCountedUntilTheStop) {
         return BaiduLeg(Direction::ChineseToEnglish, "ok", "1", credentials,
                         run.Context(ResultBox::Reference1));
       },
-      [&] { return SogouLeg(Direction::ChineseToEnglish, "ok", run.Context(ResultBox::Reference2)); },
+      [&] {
+        return SogouLeg(Direction::ChineseToEnglish, "ok", run.Context(ResultBox::Reference2));
+      },
   };
   for (const auto& leg : legs) {
     run.boxes.Clear();

@@ -36,8 +36,8 @@ TEST(RetryReasonTest, NoticeKeepsItsTextAndGainsTheReasonAndCount) {
       {"time-out", Transport(FailureKind::kTimeout, 28), 0, "（服务器超时）", "timeout (curl 28)"},
       {"certificate", Transport(FailureKind::kCertificate, 60), 0, "（证书验证失败）",
        "certificate (curl 60)"},
-      {"redirect", Transport(FailureKind::kRedirectRefused, 47), 0,
-       "（服务器转向了不可用的地址）", "redirect refused (curl 47)"},
+      {"redirect", Transport(FailureKind::kRedirectRefused, 47), 0, "（服务器转向了不可用的地址）",
+       "redirect refused (curl 47)"},
       {"too large", Transport(FailureKind::kTooLarge, 23), 0, "（服务器应答过大）",
        "answer too large"},
       {"broken", Transport(FailureKind::kBadAnswer, 56), 0, "（应答中断或无法读取）",
@@ -50,14 +50,12 @@ TEST(RetryReasonTest, NoticeKeepsItsTextAndGainsTheReasonAndCount) {
        "http 502"},
       {"unreadable answer", Transport(FailureKind::kNone, 0, 200), 0, "（应答无法识别）",
        "unreadable answer (http 200)"},
-      {"no translation",
-       Transport(FailureKind::kNone, 0, 200, RetryCause::kNoTranslation), 0,
+      {"no translation", Transport(FailureKind::kNone, 0, 200, RetryCause::kNoTranslation), 0,
        "（应答中没有译文）", "no translation (http 200)"},
       {"busy", ServiceReason(RetryCause::kServiceBusy, "54003"), 4,
        "（百度繁忙，错误码 54003，已重试 4 次）", "service busy 54003"},
-      {"busy without a number",
-       ServiceReason(RetryCause::kServiceBusy, "54003\",\"q\":\"secret"), 0, "（百度繁忙）",
-       "service busy "},
+      {"busy without a number", ServiceReason(RetryCause::kServiceBusy, "54003\",\"q\":\"secret"),
+       0, "（百度繁忙）", "service busy "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
