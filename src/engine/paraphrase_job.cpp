@@ -19,6 +19,11 @@ std::jthread LaunchThread(int /*slot*/, std::function<void()> body) {
   return std::jthread(std::move(body));
 }
 
+// The index of a slot (1..4) in the job's per-slot arrays.
+std::size_t SlotIndex(int slot) {
+  return static_cast<std::size_t>(slot - 1);
+}
+
 // The box each slot's worker writes: slot 3 runs pipeline 4, slot 4 pipeline 3.
 ResultBox BoxOfSlot(int slot) {
   switch (slot) {
@@ -77,9 +82,9 @@ void ParaphraseJob::RequestStop() {
 void ParaphraseJob::Join() {
   // Slots 3 and 4 are written by the workers of slots 1 and 2: once those have ended, nothing
   // writes a slot any more.
-  for (int slot : {0, 1, 2, 3}) {
-    if (slots_[slot].joinable())
-      slots_[slot].join();
+  for (auto& slot : slots_) {
+    if (slot.joinable())
+      slot.join();
   }
 }
 
@@ -92,7 +97,7 @@ void ParaphraseJob::StartWorker(int slot, void (ParaphraseJob::*pipeline)(),
     if (publish)
       publish();
     StartWorkerLocked(slot, pipeline);
-    if (!launchFailed_[slot - 1])
+    if (!launchFailed_[SlotIndex(slot)])
       return;
   }
   // Called by a worker: it can wait for the box write itself.
@@ -102,14 +107,14 @@ void ParaphraseJob::StartWorker(int slot, void (ParaphraseJob::*pipeline)(),
 void ParaphraseJob::StartWorkerLocked(int slot, void (ParaphraseJob::*pipeline)()) {
   if (stop_.stop_requested())
     return;
-  attempted_[slot - 1] = true;
+  attempted_[SlotIndex(slot)] = true;
   ++running_;
   try {
-    slots_[slot - 1] = launcher_(slot, [this, slot, pipeline] { RunWorker(slot, pipeline); });
+    slots_[SlotIndex(slot)] = launcher_(slot, [this, slot, pipeline] { RunWorker(slot, pipeline); });
   } catch (const std::exception&) {
     // No thread: the slot stays empty, the pipeline does not run, the starter carries on.
-    slots_[slot - 1] = std::jthread();
-    launchFailed_[slot - 1] = true;
+    slots_[SlotIndex(slot)] = std::jthread();
+    launchFailed_[SlotIndex(slot)] = true;
     ++tally_.errors;
     --running_;
     TryDiagnostic(id_, slot, "could not be started");
@@ -161,7 +166,7 @@ void ParaphraseJob::ShowWorkerError(int slot, const std::string& message) {
   bool dependentStarted = true;
   if (slot <= 2) {
     std::lock_guard lock(mutex_);
-    dependentStarted = attempted_[slot + 1];
+    dependentStarted = attempted_[SlotIndex(slot + 2)];
   }
   try {
     Write(BoxOfSlot(slot), message);
@@ -175,7 +180,7 @@ void ParaphraseJob::ShowWorkerError(int slot, const std::string& message) {
 void ParaphraseJob::ShowLaunchFailure(int otherSlot) {
   {
     std::lock_guard lock(mutex_);
-    if (!launchFailed_[otherSlot - 1])
+    if (!launchFailed_[SlotIndex(otherSlot)])
       return;
   }
   ShowWorkerError(otherSlot, WorkerStartFailedText());
