@@ -1,6 +1,7 @@
 #pragma once
 // A loopback port that refuses every connection: a socket bound to 127.0.0.1 that never
 // listens. The port stays reserved for the object's lifetime, so no other test can take it.
+// POSIX only (refusing_port_posix.cpp): the suites that use it do not build for Windows yet.
 
 #include <cstdint>
 #include <string>
