@@ -1,11 +1,14 @@
 #include "engine/baidu_leg.h"
 
 #include <chrono>
+#include <utility>
 
 #include "engine/baidu_answer.h"
 #include "engine/engine_texts.h"
 #include "engine/md5_hex.h"
 #include "engine/retry_pause.h"
+#include "engine/retry_reason.h"
+#include "engine/translation_bound.h"
 #include "engine/url_encode.h"
 #include "engine/utf8_conversion.h"
 #include "net/form_post.h"
@@ -29,24 +32,31 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
     return LegResult::Translated({});
 
   const std::string body = BaiduRequestBody(direction, text, salt, credentials.Get());
-  const net::FormPostOptions options{settings.baiduTimeout, context.stop};
+  net::FailureReason failure;
+  const net::FormPostOptions options{settings.baiduTimeout, context.stop, &failure};
   RetryPause pause(settings.firstPause, settings.maxPause);
-  while (true) {
+  for (int tryNumber = 1;; ++tryNumber) {
+    const auto tryStart = std::chrono::steady_clock::now();
     const std::string answer = net::FormPost(settings.baiduUrl, "POST", body, options);
     if (context.stop.stop_requested())
       return LegResult::Stopped();
 
     std::chrono::milliseconds minimumPause{0};
-    const std::string cleaned = CleanBaiduAnswer(answer);
     // An error page or a cut-off answer is a failed try like no answer at all: taken as
     // "no translation" it would empty the result box without a word.
-    if (IsWholeBaiduAnswer(cleaned)) {
-      const auto code = BaiduErrorCode(cleaned);
-      if (!code)
-        return LegResult::Translated(ExtractBaiduTranslation(cleaned));
-      switch (ClassifyBaiduError(*code)) {
+    RetryReason reason = ReasonOfTry(failure, RetryCause::kUnreadableAnswer);
+    if (IsWholeBaiduAnswer(answer)) {
+      const auto code = BaiduErrorCode(answer);
+      switch (code ? ClassifyBaiduError(*code) : BaiduErrorKind::kSuccess) {
         case BaiduErrorKind::kSuccess:
-          return LegResult::Translated(ExtractBaiduTranslation(cleaned));
+          // A translation far longer than its source is a failed try too.
+          if (std::string translation =
+                  ExtractBaiduTranslation(answer, LongestTranslation(text.size()));
+              FitsSource(text, translation)) {
+            return LegResult::Translated(std::move(translation));
+          }
+          reason = ServiceReason(RetryCause::kTooLongTranslation, {});
+          break;
         case BaiduErrorKind::kTransient:
           minimumPause = settings.baiduBusyPause;
           break;
@@ -54,10 +64,15 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
           minimumPause = settings.baiduLongQueryPause;
           break;
         case BaiduErrorKind::kFatal:
+          context.ReportFailedTry(Service::kBaidu, direction, tryNumber, tryStart,
+                                  ServiceReason(RetryCause::kServiceError, *code));
           return LegResult::Failed(BaiduErrorMessage(*code));
       }
+      if (code && ClassifyBaiduError(*code) != BaiduErrorKind::kSuccess)
+        reason = ServiceReason(RetryCause::kServiceBusy, *code);
     }
-    context.Notify(LoadFailedNotice());
+    context.ReportFailedTry(Service::kBaidu, direction, tryNumber, tryStart, reason);
+    context.Notify(RetryNotice(LoadFailedNotice(), reason, tryNumber - 1));
     if (!pause.Wait(context.stop, minimumPause))
       return LegResult::Stopped();
   }

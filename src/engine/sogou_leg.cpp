@@ -1,10 +1,14 @@
 #include "engine/sogou_leg.h"
 
+#include <chrono>
+#include <utility>
+
 #include "engine/engine_texts.h"
 #include "engine/retry_pause.h"
+#include "engine/retry_reason.h"
 #include "engine/sogou_answer.h"
+#include "engine/translation_bound.h"
 #include "engine/url_encode.h"
-#include "engine/utf8_conversion.h"
 #include "net/web_access.h"
 
 namespace sorvel::engine {
@@ -30,15 +34,21 @@ LegResult SogouLeg(Direction direction, const std::string& text, const LegContex
   const std::string& notice =
       direction == Direction::ChineseToEnglish ? LoadFailedNotice() : ModifyFailedNotice();
   RetryPause pause(context.settings.firstPause, context.settings.maxPause);
-  while (true) {
+  for (int tryNumber = 1;; ++tryNumber) {
+    const auto tryStart = std::chrono::steady_clock::now();
     const net::WebAccessResponse response = net::WebAccess(request);
     if (context.stop.stop_requested())
       return LegResult::Stopped();
-    const std::string extracted = ExtractSogouTranslation(Utf8ToGbk(response.body));
-    if (!extracted.empty()) {
-      return LegResult::Translated(CleanSogouTranslation(direction, extracted));
+    // No value, a blank English or a translation far longer than its source: a failed try.
+    if (auto translation =
+            ReadSogouAnswer(direction, response.body, LongestTranslation(text.size()))) {
+      return LegResult::Translated(std::move(*translation));
     }
-    context.Notify(notice);
+    const RetryReason reason =
+        ReasonOfTry(response.failure,
+                    response.body.empty() ? RetryCause::kBrokenAnswer : RetryCause::kNoTranslation);
+    context.ReportFailedTry(Service::kSogou, direction, tryNumber, tryStart, reason);
+    context.Notify(RetryNotice(notice, reason, tryNumber - 1));
     if (!pause.Wait(context.stop))
       return LegResult::Stopped();
   }

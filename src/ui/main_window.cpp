@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <algorithm>
 
 #include "config/config.h"
+#include "engine/engine_texts.h"
 #include "text/count_characters.h"
 #include "ui/app_icon.h"
 #include "ui/box_bridge.h"
@@ -24,6 +26,8 @@ const char16_t kWelcomeText[] =
     u"\u3000\u3000欢迎使用Halden编写的Sorvel软件，请在此格输入需要修改的内容，点击右侧【自动修改】"
     u"电脑将自动帮您连接“云服务”改变论文的语句，请您在下方的修改结果中选择需要的条目，"
     u"或者您可以自行修改！";
+
+const char16_t kEmptySourceNotice[] = u"请先在此输入需要修改的内容，再点击【修改】。";
 
 namespace {
 
@@ -47,6 +51,12 @@ QPushButton* AddButton(QWidget* parent, int number, const QString& text, QRect g
   // anywhere else that does not take it goes to 修改.
   button->setAutoDefault(true);
   return button;
+}
+
+// No text to reword: nothing, or white space only (ASCII white space, line breaks, tabs,
+// full-width spaces and the other Unicode spaces).
+bool IsBlank(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
 int ResultIndex(engine::ResultBox box) {
@@ -129,10 +139,25 @@ void MainWindow::BuildLayout() {
   for (int i = 0; i < 5; ++i)
     connect(boxes_[i], &QPlainTextEdit::textChanged, this, [this, i] { UpdateCounter(i); });
 
+  BuildSourceNotice();
+
   // Esc closes the window whichever control has the focus; no control here takes Esc.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void MainWindow::BuildSourceNotice() {
+  // A child of the source box's viewport, shown only while the box holds no text: it covers
+  // nothing, and clicks go through it to the box.
+  sourceNotice_ = new QLabel(QString::fromUtf16(kEmptySourceNotice), boxes_[0]->viewport());
+  sourceNotice_->setObjectName(QStringLiteral("sourceNotice"));
+  sourceNotice_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  sourceNotice_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  sourceNotice_->adjustSize();
+  sourceNotice_->move(4, 2);
+  sourceNotice_->hide();
+  connect(boxes_[0], &QPlainTextEdit::textChanged, sourceNotice_, &QWidget::hide);
 }
 
 void MainWindow::UpdateCounter(int index) {
@@ -156,6 +181,14 @@ void MainWindow::WriteResultBox(engine::ResultBox box, const std::string& text) 
 }
 
 void MainWindow::Modify() {
+  // Checked before the credentials: a press with nothing to reword could not start a job
+  // whatever the settings say, and a notice says so without a modal window in the way. The
+  // results stay, and so does the running job.
+  if (IsBlank(boxes_[0]->toPlainText())) {
+    sourceNotice_->show();
+    return;
+  }
+  sourceNotice_->hide();
   if (credentials_.Get().BothEmpty()) {
     OpenSettings();  // no job is started, not when the window closes either
     return;
@@ -163,6 +196,10 @@ void MainWindow::Modify() {
   // The engine stops the running job, waits its start delay on its own and starts the
   // new workers; the UI thread goes straight back to its events.
   paraphraser_->Modify();
+  // From now on no box may show a result of the previous passage: the old job's writes are
+  // dropped, and the new one's replace this notice.
+  for (int i = 1; i <= 4; ++i)
+    boxes_[i]->WriteGbk(engine::WaitingNotice());
 }
 
 void MainWindow::OpenSettings() {
