@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "config/config.h"
+#include "engine/engine_texts.h"
 #include "text/count_characters.h"
 #include "win/app_resources.h"
 #include "win/box_bridge.h"
@@ -220,6 +221,11 @@ void MainWindow::Modify() {
   // The engine stops the running job, waits its start delay on its own and starts the new
   // workers; the UI thread goes straight back to its messages.
   paraphraser_->Modify();
+  // From now on no box may show a result of the previous passage: the old job's writes are
+  // dropped, and the new one's replace this notice.
+  const std::wstring waiting = GbkToBoxText(engine::WaitingNotice());
+  for (int number = 2; number <= 5; ++number)
+    ReplaceWindowText(GetDlgItem(window_, kMainBoxId + number), waiting);
 }
 
 void MainWindow::OpenSettings() {

@@ -86,18 +86,24 @@ TEST_F(ParaphraseFlowTest, AWholeJobFillsAllFourBoxesAndTheirCounters) {
   EXPECT_EQ(testing::ClipboardText(), testing::Wide(expected[3]));
 }
 
-TEST_F(ParaphraseFlowTest, TheWaitingNoticeShowsThirteenCharacters) {
+// An accepted press puts the waiting notice into all four boxes at once, so no box goes on
+// showing a result of the previous passage.
+TEST_F(ParaphraseFlowTest, AllFourBoxesShowTheWaitingNoticeAtOnce) {
   StoreSetUp();
   baidu_.SetMode(FakeBaiduService::Mode::kHang);
   sogou_.SetMode(FakeSogouService::Mode::kHang);
   MainWindow window;
+  for (int number = 2; number <= 5; ++number) {
+    const std::wstring old = L"上一段的结果";
+    SendMessageW(window.Control(L"编辑框" + std::to_wstring(number)), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(old.c_str()));
+  }
   ClickModify(window);
-  EXPECT_TRUE(PumpUntil([&] {
-    return BoxUtf8(window, 2) == "正在进行云修改，请稍等……" &&
-           BoxUtf8(window, 3) == "正在进行云修改，请稍等……";
-  }));
-  EXPECT_EQ(TextOf(window.Control(L"标签2")), L"13字");
-  EXPECT_EQ(TextOf(window.Control(L"标签3")), L"13字");
+  for (int number = 2; number <= 5; ++number) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(BoxUtf8(window, number), "正在进行云修改，请稍等……");
+    EXPECT_EQ(TextOf(window.Control(L"标签" + std::to_wstring(number))), L"13字");
+  }
 }
 
 TEST_F(ParaphraseFlowTest, AnotherModifyReplacesTheRunningJob) {
