@@ -3,8 +3,10 @@
 #include <chrono>
 
 #include "engine/baidu_answer.h"
+#include "engine/baidu_pacer.h"
 #include "engine/engine_texts.h"
 #include "engine/md5_hex.h"
+#include "engine/piecewise_translation.h"
 #include "engine/retry_pause.h"
 #include "engine/url_encode.h"
 #include "engine/utf8_conversion.h"
@@ -20,18 +22,20 @@ std::string BaiduRequestBody(Direction direction, const std::string& text, const
   return "q=" + UrlEncode(text) + "&appid=" + credentials.appId + "&salt=" + salt + route + sign;
 }
 
-LegResult BaiduLeg(Direction direction, const std::string& text, const std::string& salt,
-                   const CredentialStore& credentials, const LegContext& context) {
-  const EngineSettings& settings = context.settings;
-  if (context.stop.stop_requested())
-    return LegResult::Stopped();
-  if (text.empty())
-    return LegResult::Translated({});
+namespace {
 
-  const std::string body = BaiduRequestBody(direction, text, salt, credentials.Get());
+// One text within the request limit, tried until the service answers.
+LegResult TranslateOnePiece(Direction direction, const std::string& text, const std::string& salt,
+                            const Credentials& pair, const LegContext& context) {
+  const EngineSettings& settings = context.settings;
+  const std::string body = BaiduRequestBody(direction, text, salt, pair);
   const net::FormPostOptions options{settings.baiduTimeout, context.stop};
   RetryPause pause(settings.firstPause, settings.maxPause);
+  // Every try waits for its slot in the process's queue of Baidu requests.
+  BaiduPacer::Turn turn = settings.baiduPacer ? settings.baiduPacer->Join() : BaiduPacer::Turn();
   while (true) {
+    if (!turn.Wait(context.stop))
+      return LegResult::Stopped();
     const std::string answer = net::FormPost(settings.baiduUrl, "POST", body, options);
     if (context.stop.stop_requested())
       return LegResult::Stopped();
@@ -42,6 +46,13 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
     // "no translation" it would empty the result box without a word.
     if (IsWholeBaiduAnswer(cleaned)) {
       const auto code = BaiduErrorCode(cleaned);
+      if (code && *code == kBaiduRateRefusalCode && settings.baiduPacer) {
+        // Refused for the account's rate: the pacer keeps the request's place and spaces it.
+        turn.Refused();
+        context.Notify(LoadFailedNotice());
+        continue;
+      }
+      turn.Answered();
       if (!code)
         return LegResult::Translated(ExtractBaiduTranslation(cleaned));
       switch (ClassifyBaiduError(*code)) {
@@ -61,6 +72,22 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
     if (!pause.Wait(context.stop, minimumPause))
       return LegResult::Stopped();
   }
+}
+
+}  // namespace
+
+LegResult BaiduLeg(Direction direction, const std::string& text, const std::string& salt,
+                   const CredentialStore& credentials, const LegContext& context) {
+  if (context.stop.stop_requested())
+    return LegResult::Stopped();
+  if (text.empty())
+    return LegResult::Translated({});
+
+  const Credentials pair = credentials.Get();
+  const PieceRules rules{context.settings.baiduPieceLimit, PieceMeasure::kUtf8Bytes, {}};
+  return TranslateInPieces(text, direction, rules, context, [&](const std::string& piece) {
+    return TranslateOnePiece(direction, piece, salt, pair, context);
+  });
 }
 
 }  // namespace sorvel::engine
