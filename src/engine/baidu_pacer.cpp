@@ -56,14 +56,18 @@ bool BaiduPacer::WaitForSlot(std::uint64_t ticket, std::stop_token stop) {
       return false;
     }
     const TimePoint now = clock_->Now();
+    if (probe_ && now >= probeSentAt_ + interval_ + margin_)
+      probe_.reset();  // no answer yet: it holds nobody longer
     TimePoint deadline = TimePoint::max();
     if (*queue_.begin() == ticket) {
       const TimePoint slot = SlotFor(now);
       if (slot <= now) {
         if (pace_ == Pace::kUnknown) {
           const auto last = LastCountedSend();
-          if (last && now - *last < interval_)
+          if (last && now - *last < interval_) {
             probe_ = ticket;
+            probeSentAt_ = now;
+          }
         }
         queue_.erase(ticket);
         inFlight_.insert(ticket);
@@ -119,7 +123,7 @@ BaiduPacer::TimePoint BaiduPacer::SlotFor(TimePoint now) const {
     case Pace::kUnlimited:
       return now;
     case Pace::kUnknown:
-      return probe_ ? TimePoint::max() : now;
+      return probe_ ? probeSentAt_ + interval_ + margin_ : now;
     case Pace::kPaced:
       break;
   }

@@ -9,9 +9,11 @@
 // again at the next free slot.
 //
 // While the pace is unknown, a request sent within an interval of the one before is a probe:
-// until its answer shows whether the service took it, the next request waits. So an account
-// at the standard edition sees one refusal per run, and one that allows more learns it at
-// the first probe and is never held again.
+// until its answer shows whether the service took it, the next request waits, one spacing
+// after the probe's send at most (by then the next could not be refused for the rate anyway,
+// and a hanging probe holds nobody longer). So an account at the standard edition sees one
+// refusal per run, and one that allows more learns it at the first probe and is never held
+// again.
 //
 // Requests go out in the order they joined the queue. A waiting request whose job is stopped
 // leaves the queue at once, so a new job never waits behind it.
@@ -106,7 +108,7 @@ class BaiduPacer {
   bool WaitForSlot(std::uint64_t ticket, std::stop_token stop);
   void Outcome(std::uint64_t ticket, std::optional<bool> refused);
   void Leave(std::uint64_t ticket);
-  // When the head of the queue may be sent: now, later, or (max) once a probe is answered.
+  // When the head of the queue may be sent: now, or later.
   TimePoint SlotFor(TimePoint now) const;
   std::optional<TimePoint> LastCountedSend() const;
   void Changed();  // under the lock: wakes every waiter to look again
@@ -123,7 +125,8 @@ class BaiduPacer {
   std::set<std::uint64_t> queue_;       // places in the queue, in the order they were taken
   std::set<std::uint64_t> inFlight_;    // sent, outcome not yet told
   std::optional<std::uint64_t> probe_;  // the probe in flight while the pace is unknown
-  std::vector<Send> recentSends_;       // the sends that count for the spacing
+  TimePoint probeSentAt_{};
+  std::vector<Send> recentSends_;  // the sends that count for the spacing
 };
 
 }  // namespace sorvel::engine

@@ -178,10 +178,11 @@ std::future<TimePoint> WaitOnThread(PacerFixture& f, BaiduPacer::Turn& turn,
   });
 }
 
-TEST(BaiduPacerTest, WhileAProbeIsOutTheNextWaitsForItsAnswer) {
-  for (const bool refused : {true, false}) {
-    SCOPED_TRACE(refused ? "probe refused" : "probe taken");
-    PacerFixture f(true);
+TEST(BaiduPacerTest, WhileAProbeIsOutTheNextWaitsForItsAnswerOrOneSpacing) {
+  enum class Answer { kRefused, kTaken, kNone };
+  for (const Answer answer : {Answer::kRefused, Answer::kTaken, Answer::kNone}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    PacerFixture f(false);
     const TimePoint first = f.SendAnswered();
     BaiduPacer::Turn probe = f.pacer.Join();
     ASSERT_TRUE(probe.Wait({}));
@@ -191,15 +192,34 @@ TEST(BaiduPacerTest, WhileAProbeIsOutTheNextWaitsForItsAnswer) {
     ASSERT_TRUE(Eventually([&] { return f.pacer.Queued() == 1; }));
     EXPECT_EQ(nextSend.wait_for(0s), std::future_status::timeout);
 
-    if (refused) {
-      probe.Refused();
-      ASSERT_TRUE(probe.Wait({}));  // the probe keeps its place ahead of the next
-      EXPECT_EQ(f.Now(), first + kSpacing);
-      probe.Answered();
-      EXPECT_EQ(nextSend.get(), first + 2 * kSpacing);
-    } else {
-      probe.Answered();
-      EXPECT_EQ(nextSend.get(), first);
+    switch (answer) {
+      case Answer::kRefused: {
+        probe.Refused();
+        // The probe keeps its place ahead of the next and goes one spacing after the first.
+        auto probeSend = WaitOnThread(f, probe);
+        f.clock->Advance(kSpacing);
+        ASSERT_EQ(probeSend.wait_for(20s), std::future_status::ready);
+        EXPECT_EQ(probeSend.get(), first + kSpacing);
+        f.clock->Advance(kSpacing);
+        ASSERT_EQ(nextSend.wait_for(20s), std::future_status::ready);
+        EXPECT_EQ(nextSend.get(), first + 2 * kSpacing);
+        break;
+      }
+      case Answer::kTaken:
+        probe.Answered();
+        ASSERT_EQ(nextSend.wait_for(20s), std::future_status::ready);
+        EXPECT_EQ(nextSend.get(), first);
+        EXPECT_EQ(f.pacer.CurrentPace(), Pace::kUnlimited);
+        break;
+      case Answer::kNone:
+        // A hanging probe holds the next one spacing after its send, no longer.
+        f.clock->Advance(kSpacing - 1ms);
+        EXPECT_EQ(nextSend.wait_for(0s), std::future_status::timeout);
+        f.clock->Advance(1ms);
+        ASSERT_EQ(nextSend.wait_for(20s), std::future_status::ready);
+        EXPECT_EQ(nextSend.get(), first + kSpacing);
+        EXPECT_EQ(f.pacer.CurrentPace(), Pace::kUnknown);
+        break;
     }
   }
 }
