@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string_view>
+
 #include "engine/engine_texts.h"
 #include "engine/utf8_conversion.h"
 
@@ -159,8 +162,17 @@ INSTANTIATE_TEST_SUITE_P(
                   kChars,
                   {},
                   "\r\n　 \r\n"}),
-    [](const ::testing::TestParamInfo<SplitCase>& info) {
-      return "Case" + std::to_string(info.index);
+    [](const ::testing::TestParamInfo<SplitCase>& caseInfo) {
+      // The case's words run together: "a text within" -> "ATextWithin".
+      std::string name;
+      bool wordStart = true;
+      for (const char c : std::string_view(caseInfo.param.name)) {
+        const bool alnum = std::isalnum(static_cast<unsigned char>(c)) != 0;
+        if (alnum)
+          name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        wordStart = !alnum;
+      }
+      return name;
     });
 
 TEST(TextPiecesTest, MeasuresCharactersOrUtf8Bytes) {
