@@ -215,8 +215,11 @@ int main(int argc, char** argv) {
   std::printf("whole press / ideal schedule, %d presses per run (ratio in brackets):\n", presses);
   const bool pressesMet = PressFigures(credentials, presses);
   const bool passageMet = PassageFigure(credentials);
-  std::printf("targets met: presses %s, passage %s\n", pressesMet ? "yes" : "no",
-              passageMet ? "yes" : "no");
+  std::printf(
+      "targets met: presses %s (every press at 1 request/s; without a rate limit the presses "
+      "after the first, whose second Baidu request waits for the answer of the probe), "
+      "passage %s\n",
+      pressesMet ? "yes" : "no", passageMet ? "yes" : "no");
   curl_global_cleanup();
   return 0;
 }
