@@ -1,6 +1,7 @@
 #include "engine/baidu_leg.h"
 
 #include <chrono>
+#include <utility>
 
 #include "engine/baidu_answer.h"
 #include "engine/baidu_pacer.h"
@@ -8,6 +9,7 @@
 #include "engine/md5_hex.h"
 #include "engine/piecewise_translation.h"
 #include "engine/retry_pause.h"
+#include "engine/translation_bound.h"
 #include "engine/url_encode.h"
 #include "engine/utf8_conversion.h"
 #include "net/form_post.h"
@@ -41,11 +43,10 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text, const 
       return LegResult::Stopped();
 
     std::chrono::milliseconds minimumPause{0};
-    const std::string cleaned = CleanBaiduAnswer(answer);
     // An error page or a cut-off answer is a failed try like no answer at all: taken as
     // "no translation" it would empty the result box without a word.
-    if (IsWholeBaiduAnswer(cleaned)) {
-      const auto code = BaiduErrorCode(cleaned);
+    if (IsWholeBaiduAnswer(answer)) {
+      const auto code = BaiduErrorCode(answer);
       if (code && *code == kBaiduRateRefusalCode && settings.baiduPacer) {
         // Refused for the account's rate: the pacer keeps the request's place and spaces it.
         turn.Refused();
@@ -53,11 +54,15 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text, const 
         continue;
       }
       turn.Answered();
-      if (!code)
-        return LegResult::Translated(ExtractBaiduTranslation(cleaned));
-      switch (ClassifyBaiduError(*code)) {
+      switch (code ? ClassifyBaiduError(*code) : BaiduErrorKind::kSuccess) {
         case BaiduErrorKind::kSuccess:
-          return LegResult::Translated(ExtractBaiduTranslation(cleaned));
+          // A translation far longer than its source is a failed try too.
+          if (std::string translation =
+                  ExtractBaiduTranslation(answer, LongestTranslation(text.size()));
+              FitsSource(text, translation)) {
+            return LegResult::Translated(std::move(translation));
+          }
+          break;
         case BaiduErrorKind::kTransient:
           minimumPause = settings.baiduBusyPause;
           break;

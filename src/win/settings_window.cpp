@@ -134,7 +134,7 @@ void SettingsWindow::Save() {
   const std::string appId = text::TrimWhiteSpace(FieldGbk(window_, kAppIdFieldId));
   const std::string appKey = text::TrimWhiteSpace(FieldGbk(window_, kKeyFieldId));
 
-  const bool saved = config::SaveConfig(title, appId, appKey);
+  const config::SaveResult saved = config::SaveConfig(title, appId, appKey);
   credentials_.Set({appId, appKey});  // the next Baidu request of any worker uses these
   if (owner_ != nullptr)
     ReplaceWindowText(owner_, CaptionWithTitle(title));

@@ -139,7 +139,7 @@ TEST_F(LongTextTest, ShortTextsGoWholeWithoutProgress) {
 TEST_F(LongTextTest, ASogouPieceThatCleansToNothingFailsTheWholeText) {
   run.settings.sogouPieceLimit = 10;
   sogou.SetTranslation([](std::string_view, std::string_view, std::string_view line) {
-    return line == "Two." ? std::string("\\\\") : std::string(line);
+    return line == "Two." ? std::string(" \t ") : std::string(line);
   });
   const LegResult result =
       SogouLeg(Direction::EnglishToChinese, "One one. Two.", run.Context(ResultBox::Reference2));

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "config/config.h"
+#include "config/config_location.h"
 #include "text/encoding.h"
 #include "win/dialog_keys.h"
 #include "win/wide_text.h"
