@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "net/failure_reason.h"
+
 namespace sorvel::net {
 
 class HttpRequest {
@@ -64,6 +66,12 @@ class HttpRequest {
   // The header lines of the final answer without its status line, each ended by CR LF.
   std::string GetAllResponseHeaders() const;
   int Status() const;
+  // Why the last exchange gave no answer: the transfer's failure (status and body then stay
+  // empty), or kHttpStatus when an answer with no body bytes came back with a status other
+  // than 2xx; kind kNone when an answer came back with a body or with a 2xx status. An Open
+  // that refused its method or URL gives kOther. httpStatus holds the answer's status
+  // whenever one arrived.
+  const FailureReason& LastFailure() const;
 
   // A stop request aborts a Send in progress at once; the exchange then counts as failed.
   void SetStopToken(std::stop_token stop) { stop_ = std::move(stop); }
@@ -75,7 +83,6 @@ class HttpRequest {
 
   void Perform(const std::string& body);
   void ClearAnswer();
-  bool HasRequestHeader(std::string_view name) const;
 
   // Kept from exchange to exchange.
   Timeouts timeouts_;
@@ -95,6 +102,7 @@ class HttpRequest {
   int status_ = 0;
   std::string responseHeaders_;
   std::string responseBody_;
+  FailureReason lastFailure_;
 };
 
 }  // namespace sorvel::net

@@ -6,6 +6,8 @@
 #include <stop_token>
 #include <string>
 
+#include "net/failure_reason.h"
+
 namespace sorvel::net {
 
 class HttpRequest;
@@ -33,6 +35,9 @@ struct WebAccessResponse {
   std::string returnedHeaders;  // response header lines, CR LF separated
   std::string returnedCookies;  // name=value of each Set-Cookie, joined by "; "
   int status = 0;               // 0 when there was no response
+  // Why the body is empty, as HttpRequest::LastFailure tells it; kind kNone when an answer
+  // came back with a body or with a 2xx status.
+  FailureReason failure;
 };
 
 WebAccessResponse WebAccess(const WebAccessRequest& request);
