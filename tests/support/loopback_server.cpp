@@ -2,13 +2,18 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace sorvel::testing {
@@ -30,23 +35,88 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
+// Reads what is there into `chunk`: the byte count, or 0 on close or error. A TLS read
+// that only moved handshake or alert records reports -1: nothing to append yet.
+long ReadSome(int fd, SSL* tls, char* chunk, std::size_t size) {
+  if (tls == nullptr) {
+    const ssize_t n = ::recv(fd, chunk, size, 0);
+    return n > 0 ? static_cast<long>(n) : 0;
+  }
+  const int n = SSL_read(tls, chunk, static_cast<int>(size));
+  if (n > 0) {
+    return n;
+  }
+  return SSL_get_error(tls, n) == SSL_ERROR_WANT_READ ? -1 : 0;
+}
+
 // Reads more bytes into buf; false on close, error or server stop.
-bool ReadMore(int fd, std::string& buf, const std::atomic<bool>& stopping) {
+bool ReadMore(int fd, SSL* tls, std::string& buf, const std::atomic<bool>& stopping) {
   char chunk[16384];
   while (!stopping.load()) {
-    pollfd p{fd, POLLIN, 0};
-    const int r = ::poll(&p, 1, 50);
-    if (r < 0)
+    if (tls == nullptr || SSL_pending(tls) == 0) {
+      pollfd p{fd, POLLIN, 0};
+      const int r = ::poll(&p, 1, 50);
+      if (r < 0)
+        return false;
+      if (r == 0)
+        continue;
+    }
+    const long n = ReadSome(fd, tls, chunk, sizeof chunk);
+    if (n == 0)
       return false;
-    if (r == 0)
+    if (n < 0)
       continue;
-    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n <= 0)
-      return false;
     buf.append(chunk, static_cast<std::size_t>(n));
     return true;
   }
   return false;
+}
+
+// The body of a request sent in chunks. Only what curl sends: hex size lines, data, a
+// zero-size chunk.
+bool ReadChunkedBody(int fd, SSL* tls, std::string& buf, std::string& body,
+                     const std::atomic<bool>& stopping) {
+  while (true) {
+    std::size_t e;
+    while ((e = buf.find("\r\n")) == std::string::npos) {
+      if (!ReadMore(fd, tls, buf, stopping))
+        return false;
+    }
+    const std::size_t size = std::stoul(buf.substr(0, e), nullptr, 16);
+    while (buf.size() < e + 2 + size + 2) {
+      if (!ReadMore(fd, tls, buf, stopping))
+        return false;
+    }
+    body.append(buf, e + 2, size);
+    buf.erase(0, e + 2 + size + 2);
+    if (size == 0)
+      return true;
+  }
+}
+
+template <typename T, void (*Free)(T*)>
+struct Deleter {
+  void operator()(T* p) const { Free(p); }
+};
+
+SSL_CTX* NewServerContext(const TestCertificate& certificate) {
+  // A client that hangs up must not end the test process through a write into its socket.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::unique_ptr<SSL_CTX, Deleter<SSL_CTX, SSL_CTX_free>> context(
+      SSL_CTX_new(TLS_server_method()));
+  std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>> certBio(BIO_new_mem_buf(
+      certificate.certificatePem.data(), static_cast<int>(certificate.certificatePem.size())));
+  std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>> keyBio(
+      BIO_new_mem_buf(certificate.keyPem.data(), static_cast<int>(certificate.keyPem.size())));
+  std::unique_ptr<X509, Deleter<X509, X509_free>> cert(
+      PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
+  std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>> key(
+      PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
+  if (!context || !cert || !key || SSL_CTX_use_certificate(context.get(), cert.get()) != 1 ||
+      SSL_CTX_use_PrivateKey(context.get(), key.get()) != 1) {
+    throw std::runtime_error("TLS context");
+  }
+  return context.release();
 }
 
 }  // namespace
@@ -121,7 +191,10 @@ std::string RawRequest::FormField(std::string_view key) const {
 
 bool Connection::Send(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const long n = tls_ != nullptr
+                       ? SSL_write(tls_, bytes.data(),
+                                   static_cast<int>(std::min<std::size_t>(bytes.size(), 1 << 20)))
+                       : ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n <= 0)
       return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -141,6 +214,13 @@ void Connection::StallUntilStopped(std::chrono::milliseconds limit) {
   while (!stopping_.load() && std::chrono::steady_clock::now() < end) {
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, 20) > 0) {
+      if (tls_ != nullptr) {
+        // What arrives now is ignored; reading it is the only way to see the client's close.
+        char chunk[4096];
+        if (ReadSome(fd_, tls_, chunk, sizeof chunk) == 0)
+          return;
+        continue;
+      }
       char c;
       if (::recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)
         return;  // the client went away
@@ -159,9 +239,21 @@ std::string HttpResponse(int status, std::string_view body,
 }
 
 LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
+  Start();
+}
+
+LoopbackServer::LoopbackServer(Handler handler, const TestCertificate& certificate)
+    : handler_(std::move(handler)) {
+  tls_ = NewServerContext(certificate);
+  Start();
+}
+
+void LoopbackServer::Start() {
   listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listenFd_ < 0)
+  if (listenFd_ < 0) {
+    SSL_CTX_free(tls_);
     throw std::runtime_error("socket");
+  }
   int one = 1;
   ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in addr{};
@@ -171,6 +263,7 @@ LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
   if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
       ::listen(listenFd_, 64) != 0) {
     ::close(listenFd_);
+    SSL_CTX_free(tls_);
     throw std::runtime_error("bind/listen");
   }
   socklen_t len = sizeof addr;
@@ -198,10 +291,17 @@ void LoopbackServer::Stop() {
       t.join();
   }
   ::close(listenFd_);
+  SSL_CTX_free(tls_);
+  tls_ = nullptr;
 }
 
 std::string LoopbackServer::Url(std::string_view path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+  return UrlAt("127.0.0.1", path);
+}
+
+std::string LoopbackServer::UrlAt(std::string_view host, std::string_view path) const {
+  return std::string(tls_ != nullptr ? "https://" : "http://") + std::string(host) + ":" +
+         std::to_string(port_) + std::string(path);
 }
 
 std::vector<RawRequest> LoopbackServer::Requests() const {
@@ -262,10 +362,15 @@ void LoopbackServer::ReapFinishedWorkers() {
 void LoopbackServer::Serve(int fd) {
   std::string buf;
   bool alive = true;
+  std::unique_ptr<SSL, Deleter<SSL, SSL_free>> tls;
+  if (tls_ != nullptr) {
+    tls.reset(SSL_new(tls_));
+    alive = tls != nullptr && SSL_set_fd(tls.get(), fd) == 1 && SSL_accept(tls.get()) == 1;
+  }
   while (alive && !stopping_.load()) {
     std::size_t headEnd;
     while ((headEnd = buf.find("\r\n\r\n")) == std::string::npos) {
-      if (!ReadMore(fd, buf, stopping_)) {
+      if (!ReadMore(fd, tls.get(), buf, stopping_)) {
         alive = false;
         break;
       }
@@ -303,26 +408,11 @@ void LoopbackServer::Serve(int fd) {
       req.headers.emplace_back(std::move(name), std::move(value));
     }
     if (chunked) {
-      // Only what curl sends: hex size lines, data, a zero-size chunk.
-      while (true) {
-        std::size_t e;
-        while ((e = buf.find("\r\n")) == std::string::npos) {
-          if (!ReadMore(fd, buf, stopping_))
-            return;
-        }
-        const std::size_t size = std::stoul(buf.substr(0, e), nullptr, 16);
-        while (buf.size() < e + 2 + size + 2) {
-          if (!ReadMore(fd, buf, stopping_))
-            return;
-        }
-        req.body.append(buf, e + 2, size);
-        buf.erase(0, e + 2 + size + 2);
-        if (size == 0)
-          break;
-      }
+      if (!ReadChunkedBody(fd, tls.get(), buf, req.body, stopping_))
+        break;
     } else {
       while (buf.size() < contentLength) {
-        if (!ReadMore(fd, buf, stopping_)) {
+        if (!ReadMore(fd, tls.get(), buf, stopping_)) {
           alive = false;
           break;
         }
@@ -339,12 +429,13 @@ void LoopbackServer::Serve(int fd) {
       handler = handler_;
     }
     arrived_.notify_all();
-    Connection conn(fd, stopping_);
+    Connection conn(fd, tls.get(), stopping_);
     if (handler)
       handler(req, conn);
     if (conn.WillClose())
       alive = false;
   }
+  tls.reset();
   ::shutdown(fd, SHUT_RDWR);
   std::lock_guard lock(mutex_);
   openFds_.erase(std::remove(openFds_.begin(), openFds_.end(), fd), openFds_.end());

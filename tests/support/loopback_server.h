@@ -4,7 +4,7 @@
 // It reads requests at the wire level and records them exactly as they arrived, so tests
 // can check header order and body bytes. Each request goes to a handler that writes the
 // answer through the Connection, which also lets it misbehave on purpose: stall, trickle,
-// reset the connection or close half-way.
+// reset the connection or close half-way. Given a certificate, it speaks HTTPS instead.
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +17,11 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "support/test_certificate.h"
+
+typedef struct ssl_st SSL;
+typedef struct ssl_ctx_st SSL_CTX;
 
 namespace sorvel::testing {
 
@@ -42,7 +47,8 @@ std::string PercentDecode(std::string_view text, bool plusIsSpace);
 
 class Connection {
  public:
-  explicit Connection(int fd, const std::atomic<bool>& stopping) : fd_(fd), stopping_(stopping) {}
+  Connection(int fd, SSL* tls, const std::atomic<bool>& stopping)
+      : fd_(fd), tls_(tls), stopping_(stopping) {}
   // Writes all bytes; false when the peer is gone.
   bool Send(std::string_view bytes);
   // Aborts the connection with a TCP reset.
@@ -57,6 +63,7 @@ class Connection {
 
  private:
   int fd_;
+  SSL* tls_;  // null for plain HTTP
   const std::atomic<bool>& stopping_;
   bool close_ = false;
 };
@@ -70,13 +77,17 @@ std::string HttpResponse(int status, std::string_view body,
 class LoopbackServer {
  public:
   explicit LoopbackServer(Handler handler);
+  // An HTTPS server presenting `certificate` (which must outlive it).
+  LoopbackServer(Handler handler, const TestCertificate& certificate);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   std::uint16_t Port() const { return port_; }
-  // "http://127.0.0.1:<port>" followed by path.
+  // "http://127.0.0.1:<port>" (https:// for an HTTPS server) followed by path.
   std::string Url(std::string_view path = "/") const;
+  // The same with another name for this machine in place of 127.0.0.1 ("localhost").
+  std::string UrlAt(std::string_view host, std::string_view path = "/") const;
 
   std::vector<RawRequest> Requests() const;
   std::size_t RequestCount() const;
@@ -86,10 +97,12 @@ class LoopbackServer {
   void Stop();
 
  private:
+  void Start();
   void AcceptLoop();
   void Serve(int fd);
   void ReapFinishedWorkers();
 
+  SSL_CTX* tls_ = nullptr;  // null for plain HTTP
   int listenFd_ = -1;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
