@@ -1,5 +1,6 @@
 #pragma once
-// Seams of the transfer backend that only tests use.
+// Seams of the transfer backend that only tests use. Every backend implements them; one that
+// cannot honour a seam ignores it, and the tests that need it fail there visibly.
 
 #include <string>
 

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                    FailureKind::kTooLarge, 200, ""},
         ReasonCase{"RedirectLoop", Answering(HttpResponse(302, "", {"Location: /t"})), false,
                    FailureKind::kRedirectRefused, FailureKind::kRedirectRefused, 302, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(FailureReason, WebAccessCarriesTheObjectsReason) {
   LoopbackServer server(

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ChunkedBodyJoined",
             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n",
             "abcde"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(FormPost, FollowsRedirectsAndReadsTheLastAnswer) {
   LoopbackServer server([](const RawRequest& request, Connection& connection) {

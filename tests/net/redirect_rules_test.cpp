@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"PostIpv6Same", "POST", "https://[::1]:8443/a", "https://[::1]:8443/b", true},
         RuleCase{"PostIpv6OtherPort", "POST", "https://[::1]:8443/", "https://[::1]/", false},
         RuleCase{"GetToUnclosedIpv6", "GET", "https://a.example/", "https://[::1/", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(RedirectRules, ABodyDecidesWhateverTheMethod) {
   EXPECT_FALSE(RedirectAllowedWithBody(true, "https://a.example/", "https://b.example/"));
