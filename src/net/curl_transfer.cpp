@@ -152,6 +152,9 @@ FailureKind KindOf(CURLcode code) {
       return FailureKind::kTooLarge;
     case CURLE_TOO_MANY_REDIRECTS:
       return FailureKind::kRedirectRefused;
+    // An answer that is not HTTP at all (HTTP/0.9 is refused); the schemes of the URLs that
+    // reach libcurl are checked by the clients, so this code does not mean a bad scheme.
+    case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:

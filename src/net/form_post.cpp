@@ -62,7 +62,7 @@ std::string DecodeBody(std::string body, const std::string& headers) {
 std::string Answer(const std::string& url, const std::string& method, const std::string& body,
                    const FormPostOptions& options, FailureReason& failure) {
   const std::string verb = UpperAscii(method);
-  if (!IsWireSafeUrl(url) || !IsHttpToken(verb)) {
+  if (!IsWireSafeUrl(url) || !HasHttpScheme(url) || !IsHttpToken(verb)) {
     failure.kind = FailureKind::kOther;
     return {};
   }

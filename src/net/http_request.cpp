@@ -9,11 +9,6 @@
 namespace sorvel::net {
 namespace {
 
-bool HasHttpScheme(const std::string& url) {
-  const std::string lower = LowerAscii(url.substr(0, 8));
-  return lower.starts_with("http://") || lower.starts_with("https://");
-}
-
 std::chrono::milliseconds Bound(int ms) {
   return std::chrono::milliseconds(ms > 0 ? ms : 0);
 }

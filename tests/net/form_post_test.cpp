@@ -267,7 +267,11 @@ TEST(FormPost, UnusableUrlsGiveEmptyWithoutARequest) {
   for (const std::string& url :
        {std::string(""), server.Url("/t\r\nX-Injected: 1"), server.Url("/a b"),
         "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/t", std::string("not a url")}) {
-    EXPECT_EQ(FormPost(url, "POST", "a=1", Quick()), "") << url;
+    FailureReason failure;
+    FormPostOptions options = Quick();
+    options.failure = &failure;
+    EXPECT_EQ(FormPost(url, "POST", "a=1", options), "") << url;
+    EXPECT_EQ(failure.kind, FailureKind::kOther) << url;
   }
   EXPECT_EQ(server.RequestCount(), 0u);
 }

@@ -1,19 +1,10 @@
 #include "support/loopback_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "support/loopback_tls.h"
 
 #include <algorithm>
 #include <cctype>
-#include <csignal>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 
 namespace sorvel::testing {
@@ -35,33 +26,29 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-// Reads what is there into `chunk`: the byte count, or 0 on close or error. A TLS read
-// that only moved handshake or alert records reports -1: nothing to append yet.
-long ReadSome(int fd, SSL* tls, char* chunk, std::size_t size) {
-  if (tls == nullptr) {
-    const ssize_t n = ::recv(fd, chunk, size, 0);
-    return n > 0 ? static_cast<long>(n) : 0;
+// Reads what is there: the byte count; 0 on close or error; -1 when a TLS read moved only
+// records of its own and there is nothing to hand on yet.
+std::ptrdiff_t ReadSome(LoopbackSocket fd, TlsSession* tls, char* chunk, std::size_t size) {
+  if (tls != nullptr) {
+    return tls->Read(chunk, size);
   }
-  const int n = SSL_read(tls, chunk, static_cast<int>(size));
-  if (n > 0) {
-    return n;
-  }
-  return SSL_get_error(tls, n) == SSL_ERROR_WANT_READ ? -1 : 0;
+  const std::ptrdiff_t n = ReceiveSome(fd, chunk, size);
+  return n > 0 ? n : 0;
 }
 
 // Reads more bytes into buf; false on close, error or server stop.
-bool ReadMore(int fd, SSL* tls, std::string& buf, const std::atomic<bool>& stopping) {
+bool ReadMore(LoopbackSocket fd, TlsSession* tls, std::string& buf,
+              const std::atomic<bool>& stopping) {
   char chunk[16384];
   while (!stopping.load()) {
-    if (tls == nullptr || SSL_pending(tls) == 0) {
-      pollfd p{fd, POLLIN, 0};
-      const int r = ::poll(&p, 1, 50);
+    if (tls == nullptr || !tls->Pending()) {
+      const int r = WaitReadable(fd, 50);
       if (r < 0)
         return false;
       if (r == 0)
         continue;
     }
-    const long n = ReadSome(fd, tls, chunk, sizeof chunk);
+    const std::ptrdiff_t n = ReadSome(fd, tls, chunk, sizeof chunk);
     if (n == 0)
       return false;
     if (n < 0)
@@ -72,9 +59,9 @@ bool ReadMore(int fd, SSL* tls, std::string& buf, const std::atomic<bool>& stopp
   return false;
 }
 
-// The body of a request sent in chunks. Only what curl sends: hex size lines, data, a
-// zero-size chunk.
-bool ReadChunkedBody(int fd, SSL* tls, std::string& buf, std::string& body,
+// The body of a request sent in chunks; false when the connection ended first. Only what
+// curl sends: hex size lines, data, a zero-size chunk.
+bool ReadChunkedBody(LoopbackSocket fd, TlsSession* tls, std::string& buf, std::string& body,
                      const std::atomic<bool>& stopping) {
   while (true) {
     std::size_t e;
@@ -92,31 +79,6 @@ bool ReadChunkedBody(int fd, SSL* tls, std::string& buf, std::string& body,
     if (size == 0)
       return true;
   }
-}
-
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-  void operator()(T* p) const { Free(p); }
-};
-
-SSL_CTX* NewServerContext(const TestCertificate& certificate) {
-  // A client that hangs up must not end the test process through a write into its socket.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::unique_ptr<SSL_CTX, Deleter<SSL_CTX, SSL_CTX_free>> context(
-      SSL_CTX_new(TLS_server_method()));
-  std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>> certBio(BIO_new_mem_buf(
-      certificate.certificatePem.data(), static_cast<int>(certificate.certificatePem.size())));
-  std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>> keyBio(
-      BIO_new_mem_buf(certificate.keyPem.data(), static_cast<int>(certificate.keyPem.size())));
-  std::unique_ptr<X509, Deleter<X509, X509_free>> cert(
-      PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
-  std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>> key(
-      PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
-  if (!context || !cert || !key || SSL_CTX_use_certificate(context.get(), cert.get()) != 1 ||
-      SSL_CTX_use_PrivateKey(context.get(), key.get()) != 1) {
-    throw std::runtime_error("TLS context");
-  }
-  return context.release();
 }
 
 }  // namespace
@@ -191,10 +153,8 @@ std::string RawRequest::FormField(std::string_view key) const {
 
 bool Connection::Send(std::string_view bytes) {
   while (!bytes.empty()) {
-    const long n = tls_ != nullptr
-                       ? SSL_write(tls_, bytes.data(),
-                                   static_cast<int>(std::min<std::size_t>(bytes.size(), 1 << 20)))
-                       : ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const std::ptrdiff_t n = tls_ != nullptr ? tls_->Write(bytes.data(), bytes.size())
+                                             : SendSome(fd_, bytes.data(), bytes.size());
     if (n <= 0)
       return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -203,27 +163,23 @@ bool Connection::Send(std::string_view bytes) {
 }
 
 void Connection::Reset() {
-  linger l{1, 0};
-  ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-  ::shutdown(fd_, SHUT_RDWR);
+  ResetOnClose(fd_);
+  ShutdownBoth(fd_);
   close_ = true;
 }
 
 void Connection::StallUntilStopped(std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!stopping_.load() && std::chrono::steady_clock::now() < end) {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, 20) > 0) {
-      if (tls_ != nullptr) {
-        // What arrives now is ignored; reading it is the only way to see the client's close.
-        char chunk[4096];
-        if (ReadSome(fd_, tls_, chunk, sizeof chunk) == 0)
-          return;
-        continue;
-      }
-      char c;
-      if (::recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)
-        return;  // the client went away
+    if (WaitReadable(fd_, 20) <= 0)
+      continue;
+    if (tls_ != nullptr) {
+      // What arrives now is ignored; reading it is the only way to see the client's close.
+      char chunk[4096];
+      if (ReadSome(fd_, tls_, chunk, sizeof chunk) == 0)
+        return;
+    } else if (PeerGone(fd_)) {
+      return;  // the client went away
     }
   }
 }
@@ -239,36 +195,13 @@ std::string HttpResponse(int status, std::string_view body,
 }
 
 LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
-  Start();
+  listenFd_ = ListenOnLoopback(port_);
+  acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
 LoopbackServer::LoopbackServer(Handler handler, const TestCertificate& certificate)
-    : handler_(std::move(handler)) {
-  tls_ = NewServerContext(certificate);
-  Start();
-}
-
-void LoopbackServer::Start() {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listenFd_ < 0) {
-    SSL_CTX_free(tls_);
-    throw std::runtime_error("socket");
-  }
-  int one = 1;
-  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listenFd_, 64) != 0) {
-    ::close(listenFd_);
-    SSL_CTX_free(tls_);
-    throw std::runtime_error("bind/listen");
-  }
-  socklen_t len = sizeof addr;
-  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-  port_ = ntohs(addr.sin_port);
+    : tls_(std::make_unique<TlsServerContext>(certificate)), handler_(std::move(handler)) {
+  listenFd_ = ListenOnLoopback(port_);
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
@@ -283,16 +216,14 @@ void LoopbackServer::Stop() {
     acceptor_.join();
   {
     std::lock_guard lock(mutex_);
-    for (int fd : openFds_)
-      ::shutdown(fd, SHUT_RDWR);
+    for (const LoopbackSocket fd : openFds_)
+      ShutdownBoth(fd);
   }
   for (auto& t : workers_) {
     if (t.joinable())
       t.join();
   }
-  ::close(listenFd_);
-  SSL_CTX_free(tls_);
-  tls_ = nullptr;
+  CloseSocket(listenFd_);
 }
 
 std::string LoopbackServer::Url(std::string_view path) const {
@@ -326,11 +257,8 @@ void LoopbackServer::SetHandler(Handler handler) {
 
 void LoopbackServer::AcceptLoop() {
   while (!stopping_.load()) {
-    pollfd p{listenFd_, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0)
-      continue;
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
+    const LoopbackSocket fd = AcceptWithin(listenFd_, 20);
+    if (fd == kNoSocket)
       continue;
     ReapFinishedWorkers();
     std::lock_guard lock(mutex_);
@@ -359,14 +287,13 @@ void LoopbackServer::ReapFinishedWorkers() {
     t.join();
 }
 
-void LoopbackServer::Serve(int fd) {
+void LoopbackServer::Serve(LoopbackSocket fd) {
   std::string buf;
-  bool alive = true;
-  std::unique_ptr<SSL, Deleter<SSL, SSL_free>> tls;
+  std::unique_ptr<TlsSession> tls;
   if (tls_ != nullptr) {
-    tls.reset(SSL_new(tls_));
-    alive = tls != nullptr && SSL_set_fd(tls.get(), fd) == 1 && SSL_accept(tls.get()) == 1;
+    tls = tls_->Accept(fd);
   }
+  bool alive = tls_ == nullptr || tls != nullptr;
   while (alive && !stopping_.load()) {
     std::size_t headEnd;
     while ((headEnd = buf.find("\r\n\r\n")) == std::string::npos) {
@@ -436,10 +363,10 @@ void LoopbackServer::Serve(int fd) {
       alive = false;
   }
   tls.reset();
-  ::shutdown(fd, SHUT_RDWR);
+  ShutdownBoth(fd);
   std::lock_guard lock(mutex_);
   openFds_.erase(std::remove(openFds_.begin(), openFds_.end(), fd), openFds_.end());
-  ::close(fd);
+  CloseSocket(fd);
   finished_.push_back(std::this_thread::get_id());
 }
 

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -18,12 +19,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/loopback_socket.h"
 #include "support/test_certificate.h"
 
-typedef struct ssl_st SSL;
-typedef struct ssl_ctx_st SSL_CTX;
-
 namespace sorvel::testing {
+
+class TlsServerContext;
+class TlsSession;
 
 struct RawRequest {
   std::string method;
@@ -47,7 +49,7 @@ std::string PercentDecode(std::string_view text, bool plusIsSpace);
 
 class Connection {
  public:
-  Connection(int fd, SSL* tls, const std::atomic<bool>& stopping)
+  Connection(LoopbackSocket fd, TlsSession* tls, const std::atomic<bool>& stopping)
       : fd_(fd), tls_(tls), stopping_(stopping) {}
   // Writes all bytes; false when the peer is gone.
   bool Send(std::string_view bytes);
@@ -59,11 +61,11 @@ class Connection {
   // Waits until the server stops or the time passes; for handlers that never answer.
   void StallUntilStopped(std::chrono::milliseconds limit = std::chrono::seconds(60));
   bool Stopping() const { return stopping_.load(); }
-  int Fd() const { return fd_; }
+  LoopbackSocket Fd() const { return fd_; }
 
  private:
-  int fd_;
-  SSL* tls_;  // null for plain HTTP
+  LoopbackSocket fd_;
+  TlsSession* tls_;  // null for plain HTTP
   const std::atomic<bool>& stopping_;
   bool close_ = false;
 };
@@ -77,7 +79,7 @@ std::string HttpResponse(int status, std::string_view body,
 class LoopbackServer {
  public:
   explicit LoopbackServer(Handler handler);
-  // An HTTPS server presenting `certificate` (which must outlive it).
+  // An HTTPS server presenting `certificate`.
   LoopbackServer(Handler handler, const TestCertificate& certificate);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
@@ -97,20 +99,19 @@ class LoopbackServer {
   void Stop();
 
  private:
-  void Start();
   void AcceptLoop();
-  void Serve(int fd);
+  void Serve(LoopbackSocket fd);
   void ReapFinishedWorkers();
 
-  SSL_CTX* tls_ = nullptr;  // null for plain HTTP
-  int listenFd_ = -1;
+  std::unique_ptr<TlsServerContext> tls_;  // null for plain HTTP
+  LoopbackSocket listenFd_ = kNoSocket;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
   Handler handler_;
   std::vector<RawRequest> requests_;
-  std::vector<int> openFds_;
+  std::vector<LoopbackSocket> openFds_;
   std::vector<std::thread> workers_;
   std::vector<std::thread::id> finished_;  // workers whose connection has ended
   std::thread acceptor_;
