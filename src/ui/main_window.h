@@ -10,6 +10,7 @@
 
 #include "engine/credentials.h"
 #include "engine/paraphraser.h"
+#include "ui/settings_window.h"
 
 class QGroupBox;
 class QLabel;
@@ -18,6 +19,8 @@ class QPushButton;
 namespace sorvel::ui {
 
 class BoxBridge;
+class CopyFeedback;
+class OverlapMarker;
 class TextBox;
 
 class MainWindow : public QWidget {
@@ -40,9 +43,11 @@ class MainWindow : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildLayout();
+  void ShowSettings(SettingsReason reason);
   void UpdateCounter(int index);
   void CopyBox(int index);
   void WriteResultBox(engine::ResultBox box, const std::string& text);
@@ -54,6 +59,9 @@ class MainWindow : public QWidget {
   std::array<QLabel*, 5> labels_{};
   std::array<QGroupBox*, 5> groups_{};
   std::array<QPushButton*, 6> buttons_{};
+  std::array<QLabel*, 4> shares_{};  // 重合标签2..5
+  std::array<CopyFeedback*, 4> copyFeedback_{};
+  OverlapMarker* overlapMarker_ = nullptr;
   // Declared before the engine, which uses it, so it is destroyed after it.
   std::unique_ptr<BoxBridge> bridge_;
   std::unique_ptr<engine::Paraphraser> paraphraser_;
