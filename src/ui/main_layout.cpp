@@ -48,11 +48,12 @@ QRect SettingsButtonGeometry(QSize client) {
 }
 
 void PlaceMainControls(const MainControls& controls, QSize client) {
-  for (int i = 0; i < 5; ++i) {
+  for (std::size_t i = 0; i < controls.boxes.size(); ++i) {
+    const int index = static_cast<int>(i);
     if (controls.boxes[i] != nullptr)
-      controls.boxes[i]->setGeometry(BoxGeometry(i, client));
+      controls.boxes[i]->setGeometry(BoxGeometry(index, client));
     if (controls.groups[i] != nullptr)
-      controls.groups[i]->setGeometry(GroupGeometry(i, client));
+      controls.groups[i]->setGeometry(GroupGeometry(index, client));
   }
   if (controls.settingsButton != nullptr)
     controls.settingsButton->setGeometry(SettingsButtonGeometry(client));

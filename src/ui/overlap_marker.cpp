@@ -57,7 +57,7 @@ OverlapMarker::OverlapMarker(QPlainTextEdit& source, const std::array<QPlainText
                              const std::array<QLabel*, 4>& shares, int matchRun, QObject* parent)
     : QObject(parent), source_(source), results_(results), shares_(shares), matchRun_(matchRun) {
   connect(&source_, &QPlainTextEdit::textChanged, this, &OverlapMarker::SourceChanged);
-  for (int i = 0; i < 4; ++i)
+  for (std::size_t i = 0; i < results_.size(); ++i)
     connect(results_[i], &QPlainTextEdit::textChanged, this, [this, i] { Refresh(i); });
   SourceChanged();
 }
@@ -65,11 +65,11 @@ OverlapMarker::OverlapMarker(QPlainTextEdit& source, const std::array<QPlainText
 void OverlapMarker::SourceChanged() {
   const QString source = source_.toPlainText();
   finder_.Index(Utf16(source));
-  for (int i = 0; i < 4; ++i)
+  for (std::size_t i = 0; i < results_.size(); ++i)
     Refresh(i);
 }
 
-void OverlapMarker::Refresh(int index) {
+void OverlapMarker::Refresh(std::size_t index) {
   QPlainTextEdit& box = *results_[index];
   const QString text = box.toPlainText();
   QList<QTextEdit::ExtraSelection> marks;

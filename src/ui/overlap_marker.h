@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QObject>
 #include <array>
+#include <cstddef>
 
 #include "text/overlap.h"
 
@@ -27,7 +28,7 @@ class OverlapMarker : public QObject {
 
  private:
   void SourceChanged();
-  void Refresh(int index);
+  void Refresh(std::size_t index);
 
   QPlainTextEdit& source_;
   std::array<QPlainTextEdit*, 4> results_;

@@ -118,7 +118,7 @@ TEST_F(OverlapMarkingTest, EditsOfTheSourceOrAResultUpdateAtOnce) {
   TextBox* source = Box(window, 1);
   source->setFocus();
   cursor = source->textCursor();
-  cursor.setPosition(QString::fromUtf8(kSource).indexOf(QStringLiteral("写作")));
+  cursor.setPosition(static_cast<int>(QString::fromUtf8(kSource).indexOf(QStringLiteral("写作"))));
   source->setTextCursor(cursor);
   QTest::keyClicks(source, QStringLiteral("x"));
   EXPECT_TRUE(Marks(*Box(window, 5)).empty());
