@@ -8,3 +8,12 @@ elseif(SORVEL_SANITIZE STREQUAL "thread")
 elseif(NOT SORVEL_SANITIZE STREQUAL "")
   message(FATAL_ERROR "SORVEL_SANITIZE must be empty, address or thread")
 endif()
+
+# The fuzz build instruments every library for coverage, so the fuzzers see the code they
+# feed; only the harnesses link the fuzzer's main (fuzz/CMakeLists.txt).
+if(SORVEL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "SORVEL_FUZZ needs clang (CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

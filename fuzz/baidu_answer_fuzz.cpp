@@ -1,4 +1,4 @@
-// The whole reading of a Baidu answer: cleaning, "dst" extraction and error codes.
+// The whole reading of a Baidu answer: "dst" extraction, error codes, the length bound.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -7,9 +7,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view answer(reinterpret_cast<const char*>(data), size);
-  const std::string cleaned = sorvel::engine::CleanBaiduAnswer(answer);
-  (void)sorvel::engine::ExtractBaiduTranslation(cleaned);
-  if (const auto code = sorvel::engine::BaiduErrorCode(cleaned)) {
+  // Decoding never grows a value by more than its raw line breaks turned into CR LF, and the
+  // CR LF between values is paid for by their keys.
+  if (sorvel::engine::ExtractBaiduTranslation(answer).size() > 2 * size)
+    __builtin_trap();
+  // A bounded reading stops within one converted run of escapes after the bound.
+  constexpr std::size_t kLimit = 64;
+  if (sorvel::engine::ExtractBaiduTranslation(answer, kLimit).size() > kLimit + 2 * 4096 + 16)
+    __builtin_trap();
+  (void)sorvel::engine::IsWholeBaiduAnswer(answer);
+  if (const auto code = sorvel::engine::BaiduErrorCode(answer)) {
     (void)sorvel::engine::ClassifyBaiduError(*code);
     (void)sorvel::engine::BaiduErrorMessage(*code);
   }

@@ -12,8 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool SaveSettings(const fs::path& file, const fs::path& startFrom, const std::string& title,
-                  const std::string& appId, const std::string& appKey) {
+FileOutcome SaveSettings(const fs::path& file, const fs::path& startFrom, const std::string& title,
+                         const std::string& appId, const std::string& appKey) {
   // Written in this order, each in a section named like its key; one replacement of the
   // file gives the same text as three writes one after another.
   const std::array<ProfileEntry, 3> entries{{
@@ -24,47 +24,70 @@ bool SaveSettings(const fs::path& file, const fs::path& startFrom, const std::st
   return WriteProfileStrings(file, entries, startFrom);
 }
 
+// Settings code runs in the UI's event handlers, where an exception would end the program:
+// running out of memory (or any other exception) becomes the empty or failed result.
+template <typename Result, typename Action>
+Result OrOnException(Result onException, Action action) {
+  try {
+    return action();
+  } catch (...) {
+    return onException;
+  }
+}
+
 }  // namespace
 
 Settings LoadConfig() {
-  return LoadConfig(ConfigReadPath());
+  return OrOnException(Settings{}, [] { return LoadConfig(ConfigReadPath()); });
 }
 
 Settings LoadConfig(const fs::path& file) {
-  Settings settings;
-  settings.title = ReadProfileString(file, "name", "name");
-  settings.appId =
-      text::TrimWhiteSpace(DescrambleCredential(ReadProfileString(file, "APPID", "APPID")));
-  settings.appKey =
-      text::TrimWhiteSpace(DescrambleCredential(ReadProfileString(file, "KEY", "KEY")));
-  return settings;
+  return OrOnException(Settings{}, [&] {
+    Settings settings;
+    settings.title = ReadProfileString(file, "name", "name");
+    settings.appId =
+        text::TrimWhiteSpace(DescrambleCredential(ReadProfileString(file, "APPID", "APPID")));
+    settings.appKey =
+        text::TrimWhiteSpace(DescrambleCredential(ReadProfileString(file, "KEY", "KEY")));
+    return settings;
+  });
 }
 
-bool SaveConfig(const std::string& title, const std::string& appId, const std::string& appKey) {
-  const fs::path file = ConfigFilePath();
-  if (!MakeConfigFolder(file))
-    return false;
-  return SaveSettings(file, ConfigSeedPath(), title, appId, appKey);
+SaveResult SaveConfig(const std::string& title, const std::string& appId,
+                      const std::string& appKey) {
+  return OrOnException(SaveResult{FileOutcome::kWriteFailed, {}}, [&] {
+    SaveResult result{FileOutcome::kDone, ConfigFilePath()};
+    if (!MakeConfigFolder(result.file)) {
+      result.outcome = FileOutcome::kFolderNotWritable;
+      return result;
+    }
+    result.outcome = SaveSettings(result.file, ConfigSeedPath(), title, appId, appKey);
+    return result;
+  });
 }
 
-bool SaveConfig(const fs::path& file, const std::string& title, const std::string& appId,
-                const std::string& appKey) {
-  return SaveSettings(file, {}, title, appId, appKey);
+SaveResult SaveConfig(const fs::path& file, const std::string& title, const std::string& appId,
+                      const std::string& appKey) {
+  return OrOnException(SaveResult{FileOutcome::kWriteFailed, file}, [&] {
+    return SaveResult{SaveSettings(file, {}, title, appId, appKey), file};
+  });
 }
 
 Endpoints LoadEndpoints() {
-  return LoadEndpoints(ConfigReadPath());
+  return OrOnException(Endpoints{}, [] { return LoadEndpoints(ConfigReadPath()); });
 }
 
 Endpoints LoadEndpoints(const fs::path& file) {
-  Endpoints endpoints;
-  std::string baidu = ReadProfileString(file, "Endpoints", "Baidu");
-  std::string sogou = ReadProfileString(file, "Endpoints", "Sogou");
-  if (!baidu.empty())
-    endpoints.baidu = std::move(baidu);
-  if (!sogou.empty())
-    endpoints.sogou = std::move(sogou);
-  return endpoints;
+  return OrOnException(Endpoints{}, [&] {
+    Endpoints endpoints;
+    std::string baidu = ReadProfileString(file, "Endpoints", "Baidu");
+    std::string sogou = ReadProfileString(file, "Endpoints", "Sogou");
+    if (!baidu.empty())
+      endpoints.baidu = std::move(baidu);
+    if (!sogou.empty())
+      endpoints.sogou = std::move(sogou);
+    return endpoints;
+  });
 }
 
 }  // namespace sorvel::config

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "config/file_outcome.h"
+
 namespace sorvel::config {
 
 inline constexpr char kDefaultBaiduUrl[] = "https://fanyi-api.baidu.com/api/trans/vip/translate";
@@ -22,29 +24,34 @@ struct Endpoints {
   std::string sogou = kDefaultSogouUrl;
 };
 
-// Where Config.ini is read and written: beside the program file, or in the user's
-// configuration folder when the program's folder cannot be written.
-std::filesystem::path ConfigFilePath();
+// The outcome of a save: true when written; otherwise why not, and which file it was for.
+struct SaveResult {
+  FileOutcome outcome = FileOutcome::kDone;
+  std::filesystem::path file;
+  explicit operator bool() const { return outcome == FileOutcome::kDone; }
+};
 
-// Tests point the program folder elsewhere; an empty path restores the real one.
-void SetProgramFolderForTesting(const std::filesystem::path& folder);
-
-// The title as stored, the APPID and key descrambled and trimmed of white space; a missing
-// file, section or key gives empty texts. Without a path: ConfigFilePath(), or, while the
-// user's file does not exist yet, a Config.ini beside a read-only program.
+// The title as stored, the APPID and key descrambled and trimmed of white space; a missing,
+// unreadable or oversized file, section or key gives empty texts. Without a path:
+// ConfigFilePath(), or, while the user's file does not exist yet, a Config.ini beside a
+// read-only program. Never throws.
 Settings LoadConfig();
 Settings LoadConfig(const std::filesystem::path& file);
 
 // Writes the title as typed and the APPID and key trimmed and scrambled, keeping every other
 // line of the file ([Endpoints] included). Without a path the user's configuration folder is
 // made when needed, and a first save there starts from the Config.ini beside the program.
-// Returns false when the file could not be written; the old file is then left intact.
-bool SaveConfig(const std::string& title, const std::string& appId, const std::string& appKey);
-bool SaveConfig(const std::filesystem::path& file, const std::string& title,
-                const std::string& appId, const std::string& appKey);
+// The file is owner-only afterwards. When the file could not be written the result says
+// why, and the old file is left intact: a file that cannot be read or is larger than a
+// settings file can be is never overwritten. Never throws (running out of memory is a
+// failed write).
+SaveResult SaveConfig(const std::string& title, const std::string& appId,
+                      const std::string& appKey);
+SaveResult SaveConfig(const std::filesystem::path& file, const std::string& title,
+                      const std::string& appId, const std::string& appKey);
 
 // The [Endpoints] section's Baidu and Sogou addresses where set and not empty, else the
-// defaults.
+// defaults. Never throws.
 Endpoints LoadEndpoints();
 Endpoints LoadEndpoints(const std::filesystem::path& file);
 

@@ -1,14 +1,8 @@
 #include "config/config_location.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <mutex>
-#include <vector>
+
+#include "config/config_location_platform.h"
 
 namespace sorvel::config {
 namespace {
@@ -17,20 +11,6 @@ namespace fs = std::filesystem;
 
 std::mutex testFolderMutex;
 fs::path testProgramFolder;
-
-fs::path HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0')
-    return home;
-  std::vector<char> buffer(16 * 1024);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-      found != nullptr && found->pw_dir != nullptr && *found->pw_dir != '\0') {
-    return found->pw_dir;
-  }
-  return {};
-}
 
 fs::path ProgramConfigFile() {
   const fs::path folder = ProgramFolder();
@@ -55,24 +35,7 @@ fs::path ProgramFolder() {
     if (!testProgramFolder.empty())
       return testProgramFolder;
   }
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : program.parent_path();
-}
-
-fs::path UserConfigFolder() {
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  if (configHome != nullptr && fs::path(configHome).is_absolute()) {
-    return fs::path(configHome) / "sorvel";
-  }
-  const fs::path home = HomeFolder();
-  return home.empty() ? fs::path() : home / ".config" / "sorvel";
-}
-
-bool IsWritableFolder(const fs::path& folder) {
-  std::error_code error;
-  return !folder.empty() && fs::is_directory(folder, error) &&
-         ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  return ExecutableFolder();
 }
 
 fs::path ConfigFilePath() {
@@ -106,9 +69,8 @@ bool MakeConfigFolder(const fs::path& file) {
   if (fs::is_directory(folder, error))
     return true;
   fs::create_directories(folder.parent_path(), error);
-  if (::mkdir(folder.c_str(), 0700) == 0)
-    return true;
-  return errno == EEXIST && fs::is_directory(folder, error);
+  // Another save may have made it meanwhile.
+  return MakeOwnerOnlyFolder(folder) || fs::is_directory(folder, error);
 }
 
 }  // namespace sorvel::config

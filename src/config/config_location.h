@@ -1,16 +1,21 @@
 #pragma once
 // Where Config.ini lives. Beside the program file, as the program has always kept it; when
 // the program's folder cannot be written (an installed program), in the user's
-// configuration folder instead, so that a save is never lost. ConfigFilePath() and
-// SetProgramFolderForTesting() are declared in config/config.h.
+// configuration folder instead, so that a save is never lost. The platform-specific parts
+// live in config_location_<platform>.cpp.
 
 #include <filesystem>
-
-#include "config/config.h"
 
 namespace sorvel::config {
 
 inline constexpr char kConfigFileName[] = "Config.ini";
+
+// Where Config.ini is written: beside the program file, or in the user's configuration
+// folder when the program's folder cannot be written.
+std::filesystem::path ConfigFilePath();
+
+// Tests point the program folder elsewhere; an empty path restores the real one.
+void SetProgramFolderForTesting(const std::filesystem::path& folder);
 
 // The folder of the program file (or the one set for testing); empty when unknown.
 std::filesystem::path ProgramFolder();

@@ -1,16 +1,13 @@
 #include "engine/baidu_answer.h"
 
 #include "engine/engine_texts.h"
-#include "engine/unescape_unicode.h"
+#include "engine/json_string.h"
 #include "text/byte_text.h"
-
-#include <vector>
 
 namespace sorvel::engine {
 namespace {
 
-constexpr std::string_view kDst = "dst";
-constexpr std::string_view kValueStart = "\":\"";
+constexpr std::string_view kWhiteSpace = " \t\r\n";
 constexpr std::size_t kLongestCode = 32;
 
 bool IsCodeEnd(char c) {
@@ -22,67 +19,102 @@ std::string Message(std::string_view code, std::string_view whatItMeans,
   return Gbk("百度翻译返回错误（错误码 ") + std::string(code) + Gbk(whatItMeans) + Gbk(whatToCheck);
 }
 
-}  // namespace
-
-std::string CleanBaiduAnswer(std::string_view answer) {
-  return text::ReplaceAll(UnescapeUnicode(answer), "\\\"", "");
+std::size_t SkipWhiteSpace(std::string_view text, std::size_t pos) {
+  const std::size_t next = text.find_first_not_of(kWhiteSpace, pos);
+  return next == std::string_view::npos ? text.size() : next;
 }
 
-std::string ExtractBaiduTranslation(std::string_view cleanedAnswer) {
-  if (cleanedAnswer.empty())
-    return {};
-  std::vector<std::string> pieces = text::SplitText(cleanedAnswer, kDst);
-  if (pieces.size() > 1 && pieces.back().empty())
-    pieces.pop_back();
+// Walks an answer from string to string, each skipped whole, and stops at each "dst" key.
+// One pass over the answer, whatever it holds.
+class DstValues {
+ public:
+  explicit DstValues(std::string_view answer) : answer_(answer) {}
+
+  // The raw body of the next "dst" key's value: empty for a value that is not a string or is
+  // never closed. nullopt when no "dst" key is left.
+  std::optional<std::string_view> Next() {
+    while (pos_ < answer_.size()) {
+      const char c = answer_[pos_];
+      if (c != '"') {
+        pos_ += text::IsLeadByte(c) ? 2 : 1;
+        continue;
+      }
+      const std::size_t end = JsonStringEnd(answer_, pos_ + 1);
+      if (end == std::string_view::npos)
+        break;
+      const bool isDst = answer_.substr(pos_ + 1, end - pos_ - 1) == "dst";
+      pos_ = end + 1;
+      if (!isDst)
+        continue;
+      std::size_t p = SkipWhiteSpace(answer_, pos_);
+      if (p >= answer_.size() || answer_[p] != ':')
+        continue;  // the word "dst" as a value, not the key
+      p = SkipWhiteSpace(answer_, p + 1);
+      if (p >= answer_.size() || answer_[p] != '"') {
+        pos_ = p;
+        return std::string_view();
+      }
+      const std::size_t valueEnd = JsonStringEnd(answer_, p + 1);
+      if (valueEnd == std::string_view::npos) {
+        pos_ = answer_.size();
+        return std::string_view();
+      }
+      pos_ = valueEnd + 1;
+      return answer_.substr(p + 1, valueEnd - p - 1);
+    }
+    pos_ = answer_.size();
+    return std::nullopt;
+  }
+
+ private:
+  std::string_view answer_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::string ExtractBaiduTranslation(std::string_view answer, std::size_t limit) {
   std::string translation;
-  for (std::size_t i = 1; i < pieces.size(); ++i) {
-    const std::string& piece = pieces[i];
-    if (i > 1)
+  DstValues values(answer);
+  bool first = true;
+  while (const auto value = values.Next()) {
+    if (!first)
       translation += "\r\n";
-    const std::size_t start = text::FindText(piece, kValueStart);
-    if (start == std::string::npos)
-      continue;
-    const std::size_t begin = start + kValueStart.size();
-    const std::size_t end = text::FindText(piece, "\"", begin);
-    if (end == std::string::npos)
-      continue;
-    // JSON writes "/" as "\/": a translation such as "and/or" must not reach the box as
-    // "and\/or". Every other escape stays as it came.
-    translation += text::ReplaceAll(std::string_view(piece).substr(begin, end - begin), "\\/", "/");
+    first = false;
+    AppendDecodedJsonString(translation, *value, limit);
+    if (translation.size() > limit)
+      break;
   }
   return translation;
 }
 
-bool IsWholeBaiduAnswer(std::string_view cleanedAnswer) {
-  constexpr std::string_view kWhiteSpace = " \t\r\n";
-  const std::size_t first = cleanedAnswer.find_first_not_of(kWhiteSpace);
-  const std::size_t last = cleanedAnswer.find_last_not_of(kWhiteSpace);
-  return first != std::string_view::npos && cleanedAnswer[first] == '{' &&
-         cleanedAnswer[last] == '}';
+bool IsWholeBaiduAnswer(std::string_view answer) {
+  const std::size_t first = answer.find_first_not_of(kWhiteSpace);
+  const std::size_t last = answer.find_last_not_of(kWhiteSpace);
+  return first != std::string_view::npos && answer[first] == '{' && answer[last] == '}';
 }
 
-std::optional<std::string> BaiduErrorCode(std::string_view cleanedAnswer) {
-  if (text::ContainsText(cleanedAnswer, kDst))
+std::optional<std::string> BaiduErrorCode(std::string_view answer) {
+  if (DstValues(answer).Next())
     return std::nullopt;
   constexpr std::string_view kKey = "\"error_code\"";
-  std::size_t pos = text::FindText(cleanedAnswer, kKey);
+  std::size_t pos = text::FindText(answer, kKey);
   if (pos == std::string::npos)
     return std::nullopt;
   pos += kKey.size();
   auto skip = [&](std::string_view chars) {
-    while (pos < cleanedAnswer.size() && chars.find(cleanedAnswer[pos]) != std::string::npos) {
+    while (pos < answer.size() && chars.find(answer[pos]) != std::string::npos) {
       ++pos;
     }
   };
   skip(" \t\r\n");
-  if (pos >= cleanedAnswer.size() || cleanedAnswer[pos] != ':')
+  if (pos >= answer.size() || answer[pos] != ':')
     return std::nullopt;
   ++pos;
   skip(" \t\r\n\"");
   std::string code;
-  while (pos < cleanedAnswer.size() && !IsCodeEnd(cleanedAnswer[pos]) &&
-         code.size() < kLongestCode) {
-    code.push_back(cleanedAnswer[pos++]);
+  while (pos < answer.size() && !IsCodeEnd(answer[pos]) && code.size() < kLongestCode) {
+    code.push_back(answer[pos++]);
   }
   return code;
 }

@@ -1,29 +1,32 @@
 #pragma once
 // Reading a Baidu Translate answer by plain text operations: no JSON parser.
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace sorvel::engine {
 
-// The answer decoded for extraction: \uXXXX escapes decoded (UnescapeUnicode), then every
-// backslash-quote pair deleted.
-std::string CleanBaiduAnswer(std::string_view answer);
+// The translation in an answer (GBK, as FormPost gives it): the JSON string value of every
+// "dst" key in answer order, decoded (DecodeJsonString), joined by CR LF. The answer's strings
+// are skipped whole, so "dst" inside a word ("midst") or inside another value never counts;
+// white space around the colon is allowed. A "dst" whose value is not a string gives an empty
+// paragraph. Empty when the answer holds no "dst" key.
+// Reading stops once the translation is longer than `limit`: a caller that bounds the result
+// sees a text longer than its bound, and memory and time stay in proportion to the answer.
+std::string ExtractBaiduTranslation(std::string_view answer,
+                                    std::size_t limit = std::numeric_limits<std::size_t>::max());
 
-// The translation of a cleaned answer: the value after each "dst" (between the first `":"`
-// of its piece and the next quote), joined by CR LF. The stretch before the first "dst" is
-// not used; a trailing empty stretch gives no line. Empty when the answer holds no "dst".
-std::string ExtractBaiduTranslation(std::string_view cleanedAnswer);
-
-// True when the cleaned answer is a whole JSON object ("{" ... "}" apart from white space).
+// True when the answer is a whole JSON object ("{" ... "}" apart from white space).
 // Anything else (an HTML error page, an answer cut off by a broken connection) is no answer
 // of the service's, and the try counts as failed.
-bool IsWholeBaiduAnswer(std::string_view cleanedAnswer);
+bool IsWholeBaiduAnswer(std::string_view answer);
 
 // The code of an error answer: the value of "error_code" when the answer carries one and no
-// "dst". nullopt for every other answer. A value that is not a number comes back as it is.
-std::optional<std::string> BaiduErrorCode(std::string_view cleanedAnswer);
+// "dst" key. nullopt for every other answer. A value that is not a number comes back as it is.
+std::optional<std::string> BaiduErrorCode(std::string_view answer);
 
 // How a failed request of the given code is handled.
 enum class BaiduErrorKind {

@@ -1,11 +1,13 @@
 #include "engine/baidu_leg.h"
 
 #include <chrono>
+#include <utility>
 
 #include "engine/baidu_answer.h"
 #include "engine/engine_texts.h"
 #include "engine/md5_hex.h"
 #include "engine/retry_pause.h"
+#include "engine/translation_bound.h"
 #include "engine/url_encode.h"
 #include "engine/utf8_conversion.h"
 #include "net/form_post.h"
@@ -37,16 +39,19 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
       return LegResult::Stopped();
 
     std::chrono::milliseconds minimumPause{0};
-    const std::string cleaned = CleanBaiduAnswer(answer);
     // An error page or a cut-off answer is a failed try like no answer at all: taken as
     // "no translation" it would empty the result box without a word.
-    if (IsWholeBaiduAnswer(cleaned)) {
-      const auto code = BaiduErrorCode(cleaned);
-      if (!code)
-        return LegResult::Translated(ExtractBaiduTranslation(cleaned));
-      switch (ClassifyBaiduError(*code)) {
+    if (IsWholeBaiduAnswer(answer)) {
+      const auto code = BaiduErrorCode(answer);
+      switch (code ? ClassifyBaiduError(*code) : BaiduErrorKind::kSuccess) {
         case BaiduErrorKind::kSuccess:
-          return LegResult::Translated(ExtractBaiduTranslation(cleaned));
+          // A translation far longer than its source is a failed try too.
+          if (std::string translation =
+                  ExtractBaiduTranslation(answer, LongestTranslation(text.size()));
+              FitsSource(text, translation)) {
+            return LegResult::Translated(std::move(translation));
+          }
+          break;
         case BaiduErrorKind::kTransient:
           minimumPause = settings.baiduBusyPause;
           break;

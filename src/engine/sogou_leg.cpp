@@ -1,10 +1,12 @@
 #include "engine/sogou_leg.h"
 
+#include <utility>
+
 #include "engine/engine_texts.h"
 #include "engine/retry_pause.h"
 #include "engine/sogou_answer.h"
+#include "engine/translation_bound.h"
 #include "engine/url_encode.h"
-#include "engine/utf8_conversion.h"
 #include "net/web_access.h"
 
 namespace sorvel::engine {
@@ -34,9 +36,10 @@ LegResult SogouLeg(Direction direction, const std::string& text, const LegContex
     const net::WebAccessResponse response = net::WebAccess(request);
     if (context.stop.stop_requested())
       return LegResult::Stopped();
-    const std::string extracted = ExtractSogouTranslation(Utf8ToGbk(response.body));
-    if (!extracted.empty()) {
-      return LegResult::Translated(CleanSogouTranslation(direction, extracted));
+    // No value, a blank English or a translation far longer than its source: a failed try.
+    if (auto translation =
+            ReadSogouAnswer(direction, response.body, LongestTranslation(text.size()))) {
+      return LegResult::Translated(std::move(*translation));
     }
     context.Notify(notice);
     if (!pause.Wait(context.stop))

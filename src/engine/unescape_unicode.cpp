@@ -63,8 +63,8 @@ std::string UnescapeUnicode(std::string_view text) {
     out.push_back(static_cast<char16_t>(unit));
     i += 6;
   }
-  if (const auto nul = out.find(u'\0'); nul != std::u16string::npos)
-    out.resize(nul);
+  // A NUL is dropped rather than ending the text there: everything after it stays.
+  std::erase(out, u'\0');
   return text::Utf16ToGbk(out);
 }
 

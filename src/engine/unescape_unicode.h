@@ -10,7 +10,9 @@ namespace sorvel::engine {
 // escape followed by "u" and four hexadecimal digits becomes that UTF-16 code unit (escaped
 // surrogate pairs join into one character); an escape before "u" with fewer than four
 // characters left is dropped with its "u"; any other pair, a doubled escape character too, is
-// kept as it stands. Characters GBK lacks become '?'; the text ends at a decoded NUL.
+// kept as it stands. Characters GBK lacks become '?'; a decoded NUL is dropped, the text after
+// it kept. The service answers are read with DecodeJsonString (json_string.h), which knows
+// every JSON escape.
 std::string UnescapeUnicode(std::string_view text);
 
 }  // namespace sorvel::engine

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "config/config.h"
+#include "config/config_location.h"
 #include "text/encoding.h"
 #include "ui/main_window.h"
 #include "ui/text_box.h"

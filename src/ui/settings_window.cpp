@@ -1,5 +1,6 @@
 #include "ui/settings_window.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -7,6 +8,7 @@
 #include <QUrl>
 
 #include "config/config.h"
+#include "config/config_location.h"
 #include "text/byte_text.h"
 #include "ui/box_text.h"
 #include "ui/caption.h"
@@ -43,6 +45,40 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, Q
   button->setObjectName(QString::fromUtf8(name));
   button->setGeometry(geometry);
   return button;
+}
+
+// Why a save did not reach Config.ini, in the user's words, with the file it was meant for.
+// Never shows the settings themselves.
+QString SaveFailureNotice(const config::SaveResult& result) {
+  using config::FileOutcome;
+  QString cause;
+  switch (result.outcome) {
+    case FileOutcome::kTooLarge:
+      cause = QStringLiteral("Config.ini 超过 1 MiB，远大于正常的设置文件，已原样保留，没有改写。");
+      break;
+    case FileOutcome::kUnreadable:
+      cause = QStringLiteral("Config.ini 无法读取，为免丢失其中的其他内容，已原样保留，没有改写。");
+      break;
+    case FileOutcome::kIsFolder:
+      cause = QStringLiteral("Config.ini 的位置上是一个文件夹，设置无法写入。");
+      break;
+    case FileOutcome::kFolderNotWritable:
+      cause = result.file.parent_path() == config::ProgramFolder()
+                  ? QStringLiteral("程序所在的文件夹不能写入，设置无法保存。")
+                  : QStringLiteral("程序所在文件夹和用户配置文件夹都不能写入，设置无法保存。");
+      break;
+    case FileOutcome::kWriteFailed:
+      cause = QStringLiteral("写入 Config.ini 时出错（例如磁盘已满），设置没有保存。");
+      break;
+    default:
+      cause = QStringLiteral("设置无法写入 Config.ini。");
+      break;
+  }
+  QString notice = cause;
+  if (!result.file.empty())
+    notice += QStringLiteral("\n文件：") + QFile::decodeName(result.file.c_str());
+  notice += QStringLiteral("\n本次运行仍会使用刚才填写的设置，但下次启动时需要重新填写。");
+  return notice;
 }
 
 }  // namespace
@@ -97,22 +133,28 @@ void SettingsWindow::BuildLayout(int top) {
 }
 
 void SettingsWindow::Save() {
-  const std::string title = QStringToGbk(titleEdit_->text());
-  // White space is never part of a credential, and a pasted one often carries some.
-  const std::string appId = text::TrimWhiteSpace(QStringToGbk(appIdEdit_->text()));
-  const std::string appKey = text::TrimWhiteSpace(QStringToGbk(keyEdit_->text()));
+  // An exception must not reach the event loop; the window then stays open with the
+  // fields as typed, so nothing is lost and the user can try again.
+  QString notice;
+  try {
+    const std::string title = QStringToGbk(titleEdit_->text());
+    // White space is never part of a credential, and a pasted one often carries some.
+    const std::string appId = text::TrimWhiteSpace(QStringToGbk(appIdEdit_->text()));
+    const std::string appKey = text::TrimWhiteSpace(QStringToGbk(keyEdit_->text()));
 
-  const bool saved = config::SaveConfig(title, appId, appKey);
-  credentials_.Set({appId, appKey});  // the next Baidu request of any worker uses these
-  if (mainWindow_ != nullptr)
-    mainWindow_->setWindowTitle(CaptionWithTitle(title));
-
-  if (!saved) {
-    QMessageBox::warning(
-        this, windowTitle(),
-        QStringLiteral("设置无法写入 Config.ini：程序所在文件夹和用户配置文件夹都不能写入。\n"
-                       "本次运行仍会使用刚才填写的设置，但下次启动时需要重新填写。"));
+    const config::SaveResult saved = config::SaveConfig(title, appId, appKey);
+    credentials_.Set({appId, appKey});  // the next Baidu request of any worker uses these
+    if (mainWindow_ != nullptr)
+      mainWindow_->setWindowTitle(CaptionWithTitle(title));
+    if (!saved)
+      notice = SaveFailureNotice(saved);
+  } catch (...) {
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("保存设置时出错（内存不足），设置可能没有保存。"));
+    return;
   }
+  if (!notice.isEmpty())
+    QMessageBox::warning(this, windowTitle(), notice);
   accept();
 }
 

@@ -1,10 +1,13 @@
 #include "config/config_location.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
+#include "config/config.h"
 #include "temp_folder.h"
 
 namespace sorvel::config {
@@ -138,7 +141,9 @@ TEST_F(ConfigLocation, NothingWritableReportsFalseAndKeepsTheOldFile) {
   MakeProgramFolderReadOnly();
   WriteFile(folder / "file", "x");
   ScopedEnv badHome("XDG_CONFIG_HOME", (folder / "file" / "config").c_str());
-  EXPECT_FALSE(SaveConfig("new", "a", "k"));
+  const SaveResult saved = SaveConfig("new", "a", "k");
+  EXPECT_EQ(saved.outcome, FileOutcome::kFolderNotWritable);
+  EXPECT_EQ(saved.file, folder / "file" / "config" / "sorvel" / "Config.ini");
   EXPECT_EQ(ReadFile(programFolder / "Config.ini"), "[name]\r\nname=old\r\n");
   EXPECT_EQ(LoadConfig().title, "old");
 }
@@ -148,9 +153,44 @@ TEST_F(ConfigLocation, NothingWritableReportsFalse) {
   WriteFile(folder / "file", "x");
   SetProgramFolderForTesting(folder / "file" / "bin");
   ScopedEnv badHome("XDG_CONFIG_HOME", (folder / "file" / "config").c_str());
-  EXPECT_FALSE(SaveConfig("new", "a", "k"));
+  EXPECT_EQ(SaveConfig("new", "a", "k").outcome, FileOutcome::kFolderNotWritable);
   EXPECT_EQ(ReadFile(folder / "file"), "x");
   EXPECT_EQ(LoadConfig().title, "");
+}
+
+// A Config.ini in a writable program folder that cannot be read is kept (its other lines
+// would be lost) and the save says so; the program folder stays the place of the settings
+// and nothing goes to the user's folder behind the user's back.
+TEST_F(ConfigLocation, UnreadableFileInAWritableProgramFolderIsKeptAndTheCauseTold) {
+  const fs::path programFile = programFolder / "Config.ini";
+  struct Case {
+    const char* name;
+    bool needsPermissionBits;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"FIFO", false, [&] { ASSERT_EQ(::mkfifo(programFile.c_str(), 0600), 0); }},
+      {"no read permission", true,
+       [&] {
+         WriteFile(programFile, "[name]\r\nname=old\r\n");
+         fs::permissions(programFile, fs::perms::owner_write);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsPermissionBits && RunningAsRoot())
+      continue;  // permission bits do not stop the superuser
+    fs::remove(programFile);
+    c.make();
+    const SaveResult saved = SaveConfig("new", "a", "k");
+    EXPECT_EQ(saved.outcome, FileOutcome::kUnreadable);
+    EXPECT_EQ(saved.file, programFile);
+    EXPECT_FALSE(fs::exists(configHome));
+    fs::permissions(programFile, fs::perms::owner_read | fs::perms::owner_write);
+    if (c.needsPermissionBits) {
+      EXPECT_EQ(ReadFile(programFile), "[name]\r\nname=old\r\n");
+    }
+  }
 }
 
 }  // namespace

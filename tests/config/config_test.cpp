@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <vector>
 
 #include "config/credential_scrambler.h"
@@ -199,10 +201,42 @@ TEST_F(ConfigFile, SaveNeverTouchesEndpoints) {
   const std::string endpoints =
       "[Endpoints]\nBaidu = http://127.0.0.1:8001/b ; local\nSogou=http://127.0.0.1:8002/s\n";
   WriteFile(file, endpoints);
+  fs::permissions(file, static_cast<fs::perms>(0644));  // hand-edited with umask 022
   ASSERT_TRUE(SaveConfig(file, "t", "a", "k"));
   const std::string text = ReadFile(file);
   EXPECT_EQ(text.substr(0, endpoints.size()), endpoints);
   EXPECT_EQ(LoadEndpoints(file).sogou, "http://127.0.0.1:8002/s");
+  // The credentials are in it now: nobody else may read them.
+  EXPECT_EQ(FileMode(file), 0600u);
+}
+
+// A multi-gigabyte Config.ini (a sparse one costs no disk) is not read at start-up, which
+// would take minutes, and a save neither overwrites it nor throws.
+TEST_F(ConfigFile, HugeFileIsNeitherReadNorOverwritten) {
+  const std::string head = "[name]\r\nname=T\r\n[Endpoints]\r\nBaidu=http://127.0.0.1:1/b\r\n";
+  const std::uintmax_t size = std::uintmax_t{4} << 30;
+  testing::MakeSparseFile(file, size);
+  {
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out << head;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const Settings loaded = LoadConfig(file);
+  const Endpoints endpoints = LoadEndpoints(file);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(loaded.title, "");
+  EXPECT_EQ(endpoints.baidu, kDefaultBaiduUrl);
+
+  SaveResult saved;
+  EXPECT_NO_THROW(saved = SaveConfig(file, "t", "a", "k"));
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(saved.outcome, FileOutcome::kTooLarge);
+  EXPECT_EQ(saved.file, file);
+  EXPECT_EQ(fs::file_size(file), size);
+  std::ifstream in(file, std::ios::binary);
+  std::string stored(head.size(), '\0');
+  in.read(stored.data(), static_cast<std::streamsize>(stored.size()));
+  EXPECT_EQ(stored, head);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "config/profile_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <vector>
@@ -17,6 +20,7 @@ namespace {
 
 using namespace std::string_literals;
 using testing::FileMode;
+using testing::MakeSparseFile;
 using testing::ReadFile;
 using testing::RunningAsRoot;
 using testing::TempFolder;
@@ -121,15 +125,20 @@ TEST(ProfileFile, WriteCreatesAnOwnerOnlyFile) {
   EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"Config.ini"});
 }
 
-TEST(ProfileFile, WriteKeepsModeAndOtherLines) {
+// The file holds credentials: whatever mode a hand-edited file had, a write leaves it
+// owner-only.
+TEST(ProfileFile, WriteKeepsOtherLinesAndMakesTheFileOwnerOnly) {
   TempFolder folder;
   const fs::path file = folder / "Config.ini";
-  WriteFile(file, "; mine\n[x]\ny=1\n[name]\nname=old\n");
-  fs::permissions(file, static_cast<fs::perms>(0640));
-  ASSERT_TRUE(WriteProfileString(file, "name", "name", "new"));
-  EXPECT_EQ(ReadFile(file), "; mine\n[x]\ny=1\n[name]\nname=new\r\n");
-  EXPECT_EQ(FileMode(file), 0640u);
-  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"Config.ini"});
+  for (const unsigned mode : {0644u, 0640u, 0666u, 0755u, 0600u, 0400u}) {
+    WriteFile(file, "; mine\n[x]\ny=1\n[name]\nname=old\n");
+    fs::permissions(file, static_cast<fs::perms>(mode));
+    ASSERT_TRUE(WriteProfileString(file, "name", "name", "new")) << std::oct << mode;
+    EXPECT_EQ(ReadFile(file), "; mine\n[x]\ny=1\n[name]\nname=new\r\n");
+    EXPECT_EQ(FileMode(file), 0600u) << std::oct << mode;
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"Config.ini"});
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  }
 }
 
 TEST(ProfileFile, WriteThroughALinkReplacesItsTarget) {
@@ -158,6 +167,40 @@ TEST(ProfileFile, WritesThatCannotBeDoneReportFalse) {
   EXPECT_FALSE(fs::exists(folder / "a.ini"));
 }
 
+// Each refused write says why, so that the user can be told the real cause.
+TEST(ProfileFile, RefusedWritesSayWhy) {
+  TempFolder folder;
+  fs::create_directory(folder / "folder.ini");
+  ASSERT_EQ(::mkfifo((folder / "fifo.ini").c_str(), 0600), 0);
+  WriteFile(folder / "file", "x");
+  struct Case {
+    const char* name;
+    fs::path file;
+    ProfileEntry entry;
+    FileOutcome outcome;
+  };
+  const Case cases[] = {
+      {"folder in place of the file",
+       folder / "folder.ini",
+       {"s", "k", "v"},
+       FileOutcome::kIsFolder},
+      {"FIFO in place of the file", folder / "fifo.ini", {"s", "k", "v"}, FileOutcome::kUnreadable},
+      {"folder that cannot exist",
+       folder / "file" / "a.ini",
+       {"s", "k", "v"},
+       FileOutcome::kFolderNotWritable},
+      {"missing folder",
+       folder / "absent" / "a.ini",
+       {"s", "k", "v"},
+       FileOutcome::kFolderNotWritable},
+      {"bad name", folder / "a.ini", {"s]", "k", "v"}, FileOutcome::kInvalidName},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WriteProfileStrings(c.file, {&c.entry, 1}), c.outcome) << c.name;
+  EXPECT_EQ(FolderEntries(folder.Path()),
+            (std::vector<std::string>{"fifo.ini", "file", "folder.ini"}));
+}
+
 TEST(ProfileFile, UnreadableFileReadsEmptyAndIsNotOverwritten) {
   if (RunningAsRoot())
     GTEST_SKIP() << "permission bits do not stop the superuser";
@@ -167,7 +210,8 @@ TEST(ProfileFile, UnreadableFileReadsEmptyAndIsNotOverwritten) {
   fs::permissions(file, fs::perms::owner_write);
   EXPECT_EQ(ReadProfileString(file, "s", "k"), "");
   // Writing would lose the lines it cannot read.
-  EXPECT_FALSE(WriteProfileString(file, "s", "k", "new"));
+  const ProfileEntry entry{"s", "k", "new"};
+  EXPECT_EQ(WriteProfileStrings(file, {&entry, 1}), FileOutcome::kUnreadable);
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadFile(file), "[s]\r\nk=v\r\n[other]\r\nkeep=1\r\n");
 }
@@ -179,7 +223,8 @@ TEST(ProfileFile, WriteIntoAReadOnlyFolderLeavesTheOldFile) {
   const fs::path file = folder / "Config.ini";
   WriteFile(file, "[s]\r\nk=old\r\n");
   fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_FALSE(WriteProfileString(file, "s", "k", "new"));
+  const ProfileEntry entry{"s", "k", "new"};
+  EXPECT_EQ(WriteProfileStrings(file, {&entry, 1}), FileOutcome::kFolderNotWritable);
   EXPECT_EQ(ReadFile(file), "[s]\r\nk=old\r\n");
 }
 
@@ -220,48 +265,118 @@ TEST(ProfileFile, FailedWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"Config.ini"});
 }
 
-constexpr std::size_t kMiB = 1024 * 1024;
+// A save that was killed before its rename leaves its temporary file behind; the next save
+// removes such files, and only those: other names, other owners, links, folders and files
+// that a running save still holds are left alone.
+TEST(ProfileFile, WriteRemovesTheTemporaryFilesOfKilledSaves) {
+  TempFolder folder;
+  const fs::path file = folder / "Config.ini";
+  WriteFile(file, "[name]\r\nname=old\r\n");
+  const std::vector<std::string> leftovers = {".Config.ini.a1B2c3", ".Config.ini.ZZZZZZ"};
+  for (const std::string& name : leftovers)
+    WriteFile(folder / name, "[name]\r\nname=half");
+  std::vector<std::string> kept = {
+      "Config.ini",          ".Config.ini.a1B2c",
+      ".Config.ini.a1B2c3d", ".Config.ini.a1B2-3",
+      ".Other.ini.a1B2c3",   "Config.ini.a1B2c3",
+      ".Config.ini.lInK00",  ".Config.ini.f0lder",
+      ".Config.ini.busy00",  "target",
+  };
+  for (const std::string& name : kept) {
+    if (name != "Config.ini" && name.find("lInK") == std::string::npos &&
+        name.find("f0lder") == std::string::npos)
+      WriteFile(folder / name, "x");
+  }
+  fs::create_symlink(folder / "target", folder / ".Config.ini.lInK00");
+  fs::create_directory(folder / ".Config.ini.f0lder");
+  // A save running beside this one holds its temporary file locked until its rename.
+  const int busy = ::open((folder / ".Config.ini.busy00").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+  if (RunningAsRoot()) {
+    WriteFile(folder / ".Config.ini.n0b0dy", "x");
+    ASSERT_EQ(::chown((folder / ".Config.ini.n0b0dy").c_str(), 65534, 65534), 0);
+    kept.push_back(".Config.ini.n0b0dy");
+  }
+
+  ASSERT_TRUE(WriteProfileString(file, "name", "name", "new"));
+  ::close(busy);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(FolderEntries(folder.Path()), kept);
+  EXPECT_EQ(ReadFile(file), "[name]\r\nname=new\r\n");
+}
+
+constexpr std::size_t kKiB = 1024;
 
 // One line of garbage without any line break, then short lines, then the section that is
 // asked for.
-void WriteHugeFile(const fs::path& file, int garbageMiB, int linesMiB) {
+void WriteLargeFile(const fs::path& file, std::size_t garbageBytes, std::size_t linesBytes) {
   std::ofstream out(file, std::ios::binary);
-  const std::string garbage(kMiB, '\xFE');
-  for (int i = 0; i < garbageMiB; ++i)
-    out.write(garbage.data(), garbage.size());
-  out << "\r\n";
+  out << std::string(garbageBytes, '\xFE') << "\r\n";
   std::string lines;
-  while (lines.size() < kMiB)
+  while (lines.size() < linesBytes)
     lines += "[filler]\r\nkey=some value\r\n; comment\r\n";
-  for (int i = 0; i < linesMiB; ++i)
-    out.write(lines.data(), lines.size());
-  out << "[name]\r\nname=found\r\n";
+  out << lines << "[name]\r\nname=found\r\n";
 }
 
-TEST(ProfileFile, HugeFilesAreReadAsAStream) {
+TEST(ProfileFile, LongLinesAndManyLinesUpToTheBoundAreRead) {
   TempFolder folder;
   const fs::path file = folder / "Config.ini";
-  WriteHugeFile(file, 20, 30);
-  ASSERT_GE(fs::file_size(file), 50 * kMiB);
+  WriteLargeFile(file, 300 * kKiB, 600 * kKiB);
+  ASSERT_LE(fs::file_size(file), kMaxProfileFileBytes);
   EXPECT_EQ(ReadProfileString(file, "name", "name"), "found");
 
-  // 50 MiB in a single line without a line break.
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    const std::string garbage(kMiB, '=');
-    for (int i = 0; i < 50; ++i)
-      out.write(garbage.data(), garbage.size());
-  }
+  // Nearly the whole bound in a single line without a line break.
+  WriteFile(file, std::string(kMaxProfileFileBytes - 100, '='));
   EXPECT_EQ(ReadProfileString(file, "name", "name"), "");
 }
 
-// A write holds the text once and edits it in one pass; 10 MiB of short lines are enough
-// to make a pass that went back over the text for every line far too slow.
+// A settings file is small. A larger one is neither read (a huge one would take minutes
+// and all memory) nor overwritten (it is not ours to lose), up to and beyond 4 GiB.
+TEST(ProfileFile, FilesLargerThanTheBoundAreNeitherReadNorWritten) {
+  TempFolder folder;
+  const fs::path file = folder / "Config.ini";
+  const std::string entry = "[name]\r\nname=found\r\n";
+  struct Case {
+    std::uintmax_t size;
+    bool read;
+  };
+  const Case cases[] = {
+      {kMaxProfileFileBytes, true},
+      {kMaxProfileFileBytes + 1, false},
+      {std::uintmax_t{5} << 30, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    MakeSparseFile(file, c.size);
+    {
+      std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+      out << entry;  // at the start; the rest is a hole that reads as zero bytes
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadProfileString(file, "name", "name"), c.read ? "found" : "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(WriteProfileStrings(file, std::vector<ProfileEntry>{{"name", "name", "new"}}),
+              c.read ? FileOutcome::kDone : FileOutcome::kTooLarge);
+    if (!c.read) {
+      EXPECT_EQ(fs::file_size(file), c.size);
+      std::ifstream in(file, std::ios::binary);
+      std::string head(entry.size(), '\0');
+      in.read(head.data(), static_cast<std::streamsize>(head.size()));
+      EXPECT_EQ(head, entry);
+    }
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"Config.ini"});
+  }
+}
+
+// A write holds the text once and edits it in one pass; a megabyte of short lines is
+// enough to make a pass that went back over the text for every line far too slow.
 TEST(ProfileFile, LargeFilesAreRewrittenWhole) {
   TempFolder folder;
   const fs::path file = folder / "Config.ini";
-  WriteHugeFile(file, 2, 8);
+  WriteLargeFile(file, 100 * kKiB, 900 * kKiB);
   const auto sizeBefore = fs::file_size(file);
+  ASSERT_LE(sizeBefore, kMaxProfileFileBytes);
   ASSERT_TRUE(WriteProfileString(file, "name", "name", "again"));
   EXPECT_EQ(fs::file_size(file), sizeBefore);
   EXPECT_EQ(ReadProfileString(file, "name", "name"), "again");

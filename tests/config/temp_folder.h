@@ -2,6 +2,7 @@
 // A fresh folder under $TMPDIR (else /tmp) for one test, removed with everything in it at
 // the end, plus small whole-file helpers.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ class TempFolder {
 
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& file);
+
+// A file of `bytes` bytes that takes (almost) no room on disk: a hole made by ftruncate.
+void MakeSparseFile(const std::filesystem::path& file, std::uintmax_t bytes);
 
 // The permission bits of a file (st_mode & 07777).
 unsigned FileMode(const std::filesystem::path& file);

@@ -1,20 +1,87 @@
-// Reading the services' answers: the Baidu "dst" values and error codes, the Sogou "dit"
-// value and its cleaning.
+// Reading the services' answers: JSON string bodies, the Baidu "dst" values and error codes,
+// the Sogou "dit" value and its cleaning, and the bound on a translation's length.
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
 #include "engine/baidu_answer.h"
 #include "engine/engine_texts.h"
+#include "engine/json_string.h"
 #include "engine/sogou_answer.h"
+#include "engine/translation_bound.h"
 
 namespace sorvel::engine {
 namespace {
 
-std::string BaiduTranslationOf(const std::string& answer) {
-  return ExtractBaiduTranslation(CleanBaiduAnswer(answer));
+TEST(JsonStringTest, DecodesEveryEscapeAndWritesLineBreaksAsCrLf) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"plain text", "plain text"},
+      {R"(say \"quoted\" now)", R"(say "quoted" now)"},
+      {R"(back\\slash)", R"(back\slash)"},
+      {R"(and\/or)", "and/or"},
+      {R"(a\tb\bc\fd)", "a\tb\bc\fd"},
+      {R"(\u4e2d\u6587)", Gbk("中文")},
+      {R"(\u4E2D)", Gbk("中")},  // either case of hex digits
+      {R"(\u0041\u0062)", "Ab"},
+      {R"(\ud83d\ude00!)", "?!"},     // a surrogate pair is one character
+      {R"(\ud83d!\ude00)", "?!?"},    // lone surrogates
+      {R"(\\u4e2d)", R"(\u4e2d)"},    // an escaped backslash protects the u
+      {R"(\\\u4e2d)", Gbk("\\中")},   //
+      {R"(100%u4e2d)", "100%u4e2d"},  // percent signs are no escape in JSON
+      {R"(\U4e2d \x \u12G4 \u12)", R"(\U4e2d \x \u12G4 \u12)"},  // unknown: kept
+      {"end\\", "end\\"},                                        //
+      // Line breaks: each is CR LF, whatever the service wrote; no stray CR.
+      {R"(one\ntwo)", "one\r\ntwo"},
+      {R"(one\r\ntwo)", "one\r\ntwo"},
+      {R"(one\rtwo)", "one\r\ntwo"},
+      {R"(one\n\ntwo)", "one\r\n\r\ntwo"},
+      {R"(one\r\r\ntwo)", "one\r\n\r\ntwo"},
+      {R"(one\r\u4e2d\ntwo)", "one\r\n" + Gbk("中") + "\r\ntwo"},
+      {"one\r\ntwo\nthree\rfour", "one\r\ntwo\r\nthree\r\nfour"},  // raw breaks as well
+      {R"(line\r)", "line"},  // the CR of a CR LF the service split at
+      {"line\r", "line"},
+      {R"(line\n)", "line\r\n"},
+      {R"(line\r\n)", "line\r\n"},
+      // A NUL is dropped; the text after it stays.
+      {R"(ab\u0000cd)", "abcd"},
+      {std::string("ab\0cd", 5), "abcd"},
+      {R"(line\r\u0000)", "line"},
+  };
+  for (const auto& [body, decoded] : cases)
+    EXPECT_EQ(DecodeJsonString(body), decoded) << body;
+}
+
+TEST(JsonStringTest, TwoByteCharactersAreNeverReadAsEscapesOrQuotes) {
+  // 0x95 0x5C is one GBK character whose second byte is a backslash.
+  const std::string character = "\x95\x5C";
+  EXPECT_EQ(DecodeJsonString(character + "n"), character + "n");
+  const std::string body = character + R"(\"x)";
+  EXPECT_EQ(JsonStringEnd(body + "\" tail", 0), body.size());
+  EXPECT_EQ(JsonStringEnd(character, 0), std::string_view::npos);
+  EXPECT_EQ(JsonStringEnd(R"(a\")", 0), std::string_view::npos);
+}
+
+TEST(JsonStringTest, StopsSoonAfterTheLimit) {
+  for (const std::string& body : {std::string(100000, 'a'), [] {
+                                    std::string escapes;
+                                    for (int i = 0; i < 20000; ++i)
+                                      escapes += "\\u4e2d";
+                                    return escapes;
+                                  }()}) {
+    std::string out;
+    AppendDecodedJsonString(out, body, 1000);
+    EXPECT_GT(out.size(), 1000u);
+    EXPECT_LT(out.size(), 1000u + 16 * 1024);
+  }
+}
+
+std::string Dst(std::string_view value) {
+  return R"({"from":"zh","to":"en","trans_result":[{"src":"x","dst":")" + std::string(value) +
+         R"("}]})";
 }
 
 TEST(BaiduAnswerTest, ExtractsAndJoinsTheDstValues) {
@@ -23,30 +90,105 @@ TEST(BaiduAnswerTest, ExtractsAndJoinsTheDstValues) {
        Gbk("苹果")},
       {R"({"trans_result":[{"src":"a","dst":"one"},{"src":"b","dst":"two"},{"src":"c","dst":"3"}]})",
        "one\r\ntwo\r\n3"},
-      // "midst" splits its paragraph into an empty line.
-      {R"({"trans_result":[{"src":"x","dst":"a"},{"src":"y","dst":"midst"}]})", "a\r\n\r\n"},
-      {R"({"trans_result":[{"src":"x","dst":"A DST B"}]})", "A DST B"},
-      // An escaped quote goes with its backslash; an escaped slash is a slash; other escapes
-      // stay as two characters.
-      {R"({"trans_result":[{"src":"x","dst":"say \"hi\" now"}]})", "say hi now"},
-      {R"({"trans_result":[{"src":"x","dst":"and\/or\nnext"}]})", R"(and/or\nnext)"},
-      {R"({"from":"zh","to":"en"})", ""},      // no "dst": no translation
-      {"", ""},                                //
-      {R"(x"dst":"a"dst)", "a"},               // a trailing empty stretch gives no line
-      {R"("dst":"no closing quote)", ""},      //
-      {R"("dst" no value)", ""},               //
-      {R"(%u4e2d"dst":"%u6587")", Gbk("文")},  // percent escapes without backslash-u
+      // "dst" inside words, in the translation or in the source, cuts nothing.
+      {Dst("In the midst of change"), "In the midst of change"},
+      {Dst("amidst the noise"), "amidst the noise"},
+      {R"({"trans_result":[{"src":"a standstill","dst":"\u505c\u6ede"},{"src":"midst","dst":"b"}]})",
+       Gbk("停滞") + "\r\nb"},
+      {R"({"trans_result":[{"src":"dst","dst":"word"}]})", "word"},  // the word as a value
+      {Dst(R"(the key \"dst\":\"x\" quoted)"), R"(the key "dst":"x" quoted)"},
+      {Dst("A DST B"), "A DST B"},
+      {R"({"DST":"no","Dst":"no"})", ""},
+      // White space around the colon, as valid JSON allows.
+      {R"({"trans_result":[{"src":"x", "dst": "spaced"}]})", "spaced"},
+      {"{\"trans_result\":[{\"dst\" :\t\"tab\"},{\"dst\"\r\n:\r\n\"lines\"}]}", "tab\r\nlines"},
+      // The values are decoded as JSON strings.
+      {Dst(R"(say \"hi\" and\/or a\\b)"), R"(say "hi" and/or a\b)"},
+      {Dst(R"(one\ntwo\tthree)"), "one\r\ntwo\tthree"},
+      // A service that echoes the CR of each CR LF it split at leaves no stray CR.
+      {R"({"trans_result":[{"src":"a\r","dst":"one\r"},{"src":"b","dst":"two"}]})", "one\r\ntwo"},
+      {Dst(R"(ab\u0000cd)"), "abcd"},
+      {Dst("100%u4e2d"), "100%u4e2d"},
+      {R"({"from":"zh","to":"en"})", ""},  // no "dst": no translation
+      {"", ""},
+      {R"({"dst":null,"dst":"b"})", "\r\nb"},  // a value that is no string: an empty line
+      {R"({"dst":"a","dst":"never closed)", "a\r\n"},
+      {R"({"dst")", ""},
   };
-  for (const auto& [answer, translation] : cases) {
-    EXPECT_EQ(BaiduTranslationOf(answer), translation) << answer;
-  }
+  for (const auto& [answer, translation] : cases)
+    EXPECT_EQ(ExtractBaiduTranslation(answer), translation) << answer;
 }
 
-TEST(BaiduAnswerTest, NeverSplitsInsideATwoByteCharacter) {
-  // 0xB5 0x64 is one GBK character whose second byte is 'd'; with "st" after it, the bytes
-  // read "dst" only across the character boundary.
-  const std::string value = "\xB5\x64st";
-  EXPECT_EQ(ExtractBaiduTranslation("{\"dst\":\"" + value + "\"}"), value);
+TEST(BaiduAnswerTest, NeverMatchesAcrossATwoByteCharacter) {
+  // 0xB5 0x64 is one GBK character whose second byte is 'd'; 0x95 0x5C one whose second byte
+  // is a backslash: neither starts a key or escapes the closing quote.
+  const std::string value = "\xB5\x64st \x95\x5C";
+  EXPECT_EQ(ExtractBaiduTranslation(R"({"dst":")" + value + R"("})"), value);
+}
+
+TEST(BaiduAnswerTest, ExtractionStopsSoonAfterTheLimit) {
+  const std::string markers = [] {
+    std::string answer = "{";
+    for (int i = 0; i < 200000; ++i)
+      answer += R"("dst":"",)";
+    return answer + "}";
+  }();
+  const std::string longValue = Dst(std::string(1 << 20, 'a'));
+  for (const std::string& answer : {markers, longValue}) {
+    const std::string translation = ExtractBaiduTranslation(answer, 1000);
+    EXPECT_GT(translation.size(), 1000u);
+    EXPECT_LT(translation.size(), 1000u + 16 * 1024);
+  }
+  EXPECT_EQ(ExtractBaiduTranslation(markers).size(), 2u * (200000 - 1));
+}
+
+TEST(SogouAnswerTest, ReadsTheAnswerAsSentOrGivesAFailedTry) {
+  struct Case {
+    Direction direction;
+    std::string answer;  // UTF-8
+    std::size_t limit;
+    std::optional<std::string> translation;  // GBK
+  };
+  const std::string twelveEach = [] {
+    std::string escapes;
+    for (int i = 0; i < 10; ++i)
+      escapes += R"(\ud83d\ude00)";
+    return escapes;
+  }();
+  const Case cases[] = {
+      {Direction::EnglishToChinese, R"({"dit":"苹果\n香蕉","from":"en"})", 100,
+       Gbk("苹果\r\n香蕉")},
+      {Direction::ChineseToEnglish, R"({"dit":"你\"好","orig_text":"x"})", 100, Gbk("你\"好")},
+      {Direction::ChineseToEnglish, R"({"dit":"","from":"zh-CHS"})", 100, std::nullopt},
+      {Direction::ChineseToEnglish, "<html>502</html>", 100, std::nullopt},
+      {Direction::ChineseToEnglish, R"({"dit":" \t\n","from":"zh-CHS"})", 100, std::nullopt},
+      {Direction::EnglishToChinese, R"({"dit":" \t\n","from":"en"})", 100, SogouFailureText()},
+      {Direction::ChineseToEnglish, R"({"dit":"abcd","from":"zh-CHS"})", 4, "abcd"},
+      {Direction::ChineseToEnglish, R"({"dit":"abcde","from":"zh-CHS"})", 4, std::nullopt},
+      // Escapes that decode to little still count by what they decode to.
+      {Direction::ChineseToEnglish, R"({"dit":")" + twelveEach + R"(","from":"zh-CHS"})", 10,
+       std::string(10, '?')},
+      {Direction::ChineseToEnglish, R"({"dit":")" + twelveEach + R"(x","from":"zh-CHS"})", 10,
+       std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadSogouAnswer(c.direction, c.answer, c.limit), c.translation) << c.answer;
+}
+
+TEST(TranslationBoundTest, AllowsSixteenTimesTheSourcePlusFourKiBUpToFourMiB) {
+  const std::pair<std::size_t, std::size_t> cases[] = {
+      {0, 4096},
+      {1, 4112},
+      {1000, 20096},
+      {261887, 4194288},
+      {261888, 4194304},
+      {10'000'000, 4194304},
+      {std::numeric_limits<std::size_t>::max(), 4194304},
+  };
+  for (const auto& [source, longest] : cases)
+    EXPECT_EQ(LongestTranslation(source), longest) << source;
+  EXPECT_TRUE(FitsSource("ab", std::string(4128, 'x')));
+  EXPECT_FALSE(FitsSource("ab", std::string(4129, 'x')));
 }
 
 TEST(BaiduAnswerTest, FindsTheErrorCodeOfAnAnswerWithoutTranslation) {
@@ -55,11 +197,12 @@ TEST(BaiduAnswerTest, FindsTheErrorCodeOfAnAnswerWithoutTranslation) {
       {R"({"error_code":52003,"error_msg":"UNAUTHORIZED USER"})", "52003"},
       {R"({ "error_code" : "58000" })", "58000"},
       {R"({"error_code":"52000","trans_result":[{"dst":"ok"}]})", std::nullopt},
+      {R"({"error_code":"54001","error_msg":"sign midst "dst" words"})", "54001"},
       {R"({"from":"zh","to":"en"})", std::nullopt},
       {"", std::nullopt},
   };
   for (const auto& [answer, code] : cases) {
-    EXPECT_EQ(BaiduErrorCode(CleanBaiduAnswer(answer)), code) << answer;
+    EXPECT_EQ(BaiduErrorCode(answer), code) << answer;
   }
 }
 
@@ -106,26 +249,30 @@ TEST(SogouAnswerTest, ExtractsTheDitValue) {
   }
 }
 
-TEST(SogouAnswerTest, CleansByDirection) {
+TEST(SogouAnswerTest, DecodesTheEscapesInBothDirections) {
   struct Case {
-    Direction direction;
     std::string extracted;
-    std::string cleaned;
+    std::string chineseToEnglish;
+    std::string englishToChinese;
   };
   const Case cases[] = {
-      {Direction::ChineseToEnglish, R"(one\ntwo)", "one\r\ntwo"},
-      // Chinese to English keeps the other escapes; they travel on as they are.
-      {Direction::ChineseToEnglish, R"(say \"hi\" a\\b \u4e2d \N)", R"(say \"hi\" a\\b \u4e2d \N)"},
-      {Direction::EnglishToChinese, R"(one\ntwo)", "one\r\ntwo"},
-      {Direction::EnglishToChinese, R"(say \"hi\")", R"(say "hi")"},
-      {Direction::EnglishToChinese, R"(a\\b)", "ab"},
-      {Direction::EnglishToChinese, R"(\u4e2d)", "u4e2d"},
-      {Direction::EnglishToChinese, R"(a\Nb)", "aNb"},  // upper-case N is no line break
-      {Direction::EnglishToChinese, R"(\\\)", SogouFailureText()},
-      {Direction::EnglishToChinese, R"(\n)", "\r\n"},
+      {R"(one\ntwo)", "one\r\ntwo", "one\r\ntwo"},
+      {R"(one\r\ntwo\r)", "one\r\ntwo", "one\r\ntwo"},
+      {R"(say \"hi\")", R"(say "hi")", R"(say "hi")"},
+      {R"(a\\b \/ \t)", "a\\b / \t", "a\\b / \t"},
+      {R"(\u4e2d\ud83d\ude00)", Gbk("中") + "?", Gbk("中") + "?"},
+      {R"(a\Nb)", R"(a\Nb)", R"(a\Nb)"},  // upper-case N is no line break
+      {R"(\\\\)", R"(\\)", R"(\\)"},
+      // Nothing left but white space: the Chinese result is the failure text; the English is
+      // blank, which the leg retries.
+      {R"(\u0000)", "", SogouFailureText()},
+      {R"( \n\t)", " \r\n\t", SogouFailureText()},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CleanSogouTranslation(c.direction, c.extracted), c.cleaned) << c.extracted;
+    EXPECT_EQ(CleanSogouTranslation(Direction::ChineseToEnglish, c.extracted), c.chineseToEnglish)
+        << c.extracted;
+    EXPECT_EQ(CleanSogouTranslation(Direction::EnglishToChinese, c.extracted), c.englishToChinese)
+        << c.extracted;
   }
 }
 

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <string_view>
 #include <thread>
 
 #include "engine/baidu_answer.h"
@@ -222,10 +224,74 @@ TEST_F(BaiduLegTest, ErrorPagesAndCutAnswersAreRetried) {
   }
 }
 
-TEST_F(BaiduLegTest, TranslationsLoseEscapedQuotesButKeepSlashes) {
-  // The service writes "/" as "\/"; quotes go with their escape.
-  baidu.SetTranslation([](auto, auto, auto) { return "say \"hi\" and/or"; });
-  EXPECT_EQ(Translate(Direction::ChineseToEnglish, "x").text, "say hi and/or");
+TEST_F(BaiduLegTest, TranslationsComeBackTrueToTheText) {
+  struct Case {
+    std::string name;
+    Direction direction;
+    std::string text;                                        // GBK
+    std::function<std::string(std::string_view)> translate;  // one line, UTF-8
+    std::string translation;                                 // GBK
+  };
+  const auto fixed = [](std::string line) { return [line](std::string_view) { return line; }; };
+  const Case cases[] = {
+      {"dst inside words", Direction::ChineseToEnglish, Gbk("在变化之中"),
+       fixed("In the midst of change, amidst a standstill"),
+       "In the midst of change, amidst a standstill"},
+      {"dst inside the source", Direction::EnglishToChinese, "a standstill\r\nin the midst",
+       [](std::string_view line) { return line == "a standstill" ? "停滞" : "之中"; },
+       Gbk("停滞\r\n之中")},
+      {"quotes and escapes", Direction::ChineseToEnglish, "x",
+       fixed("say \"quoted\" and/or a\\b\tc"), "say \"quoted\" and/or a\\b\tc"},
+      {"line break inside a line", Direction::ChineseToEnglish, "x", fixed("one\ntwo"),
+       "one\r\ntwo"},
+      {"a service that echoes the CR of CR LF", Direction::ChineseToEnglish, "a\r\nb",
+       [](std::string_view line) { return std::string(line) + "\r"; }, "a\r\nb"},
+      {"characters beyond GBK", Direction::EnglishToChinese, "x", fixed("笑😀"), Gbk("笑?")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    baidu.SetTranslation([&c](auto, auto, std::string_view line) { return c.translate(line); });
+    const LegResult result = Translate(c.direction, c.text);
+    EXPECT_EQ(result.status, Status::kTranslated);
+    EXPECT_EQ(result.text, c.translation);
+  }
+  EXPECT_TRUE(run.boxes.Writes().empty());
+}
+
+TEST_F(BaiduLegTest, ReadsAnswersWithWhiteSpaceAroundTheColon) {
+  baidu.SetMode(FakeBaiduService::Mode::kCustom);
+  baidu.SetCustomAnswer(
+      "{\"from\": \"zh\", \"to\": \"en\", \"trans_result\": [\n"
+      "  {\"src\": \"\\u4f60\\u597d\", \"dst\": \"Hello\"},\n"
+      "  {\"src\" : \"x\", \"dst\" :\t\"there\"}\n]}");
+  EXPECT_EQ(Translate(Direction::ChineseToEnglish, Gbk("你好\r\nx")).text, "Hello\r\nthere");
+}
+
+TEST_F(BaiduLegTest, ATranslationFarLongerThanItsSourceIsAFailedTry) {
+  // "ok" allows 16 x 2 + 4096 bytes.
+  const auto answerOf = [](std::size_t length) {
+    return FakeBaiduService::TranslationAnswer("zh", "en", {"ok"}, {std::string(length, 'a')});
+  };
+  baidu.SetMode(FakeBaiduService::Mode::kCustom);
+  baidu.SetCustomAnswer(answerOf(4128));
+  EXPECT_EQ(Translate(Direction::ChineseToEnglish, "ok").text.size(), 4128u);
+  EXPECT_TRUE(run.boxes.Writes().empty());
+
+  for (const std::size_t length : {std::size_t{4129}, std::size_t{5} << 20}) {
+    SCOPED_TRACE(length);
+    run.boxes.Clear();
+    baidu.SetMode(FakeBaiduService::Mode::kCustom);
+    baidu.SetCustomAnswer(answerOf(length));
+    std::thread repair([&] {
+      baidu.WaitForRequests(baidu.RequestCount() + 2);
+      baidu.SetMode(FakeBaiduService::Mode::kTranslate);
+    });
+    const LegResult result = Translate(Direction::ChineseToEnglish, "ok");
+    repair.join();
+    EXPECT_EQ(result.text, "[Baidu zh>en] ok");
+    ASSERT_FALSE(run.boxes.Writes().empty());
+    EXPECT_EQ(run.boxes.Writes().front().text, LoadFailedNotice());
+  }
 }
 
 TEST_F(BaiduLegTest, AnEmptyTextIsNotSent) {

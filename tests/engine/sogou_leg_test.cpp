@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <string_view>
+#include <thread>
 
 #include "engine/engine_texts.h"
 #include "leg_test_support.h"
@@ -117,19 +119,22 @@ TEST(SogouLegFaultTest, RetriesTransportFailures) {
   }
 }
 
-TEST_F(SogouLegTest, CleansTheAnswerByDirection) {
+TEST_F(SogouLegTest, DecodesTheAnswerInBothDirections) {
   struct Case {
     Direction direction;
     std::string answer;  // UTF-8 as the endpoint sends it
     std::string text;    // GBK
   };
   const Case cases[] = {
-      {Direction::ChineseToEnglish, R"({"dit":"say \"hi\"\na\\b","from":"zh-CHS"})",
-       "say \\\"hi\\\"\r\na\\\\b"},
-      {Direction::EnglishToChinese, R"({"dit":"说\"你好\"\n甲\\乙","from":"en"})",
-       Gbk("说\"你好\"\r\n甲乙")},
-      {Direction::EnglishToChinese, R"({"dit":"\\\\","from":"en"})", SogouFailureText()},
-      {Direction::EnglishToChinese, R"({"dit":"a😀b","from":"en"})", "a?b"},
+      // The English travels on decoded: no backslashes into the next request.
+      {Direction::ChineseToEnglish, R"({"dit":"say \"hi\"\na\\b \u4e2d\/x","from":"zh-CHS"})",
+       "say \"hi\"\r\na\\b " + Gbk("中") + "/x"},
+      {Direction::EnglishToChinese, R"({"dit":"说\"你好\"\n甲\\乙 \u4e2d\t","from":"en"})",
+       Gbk("说\"你好\"\r\n甲\\乙 中\t")},
+      {Direction::EnglishToChinese, R"({"dit":"one\r\ntwo\r","from":"en"})", "one\r\ntwo"},
+      {Direction::EnglishToChinese, R"({"dit":"\\\\","from":"en"})", "\\\\"},
+      {Direction::EnglishToChinese, R"({"dit":"\u0000 \n","from":"en"})", SogouFailureText()},
+      {Direction::EnglishToChinese, R"({"dit":"a😀b\ud83d\ude00","from":"en"})", "a?b?"},
       {Direction::EnglishToChinese, R"({"dit":"first","from":"en","dit":"second","from":"en"})",
        "first"},
   };
@@ -141,6 +146,49 @@ TEST_F(SogouLegTest, CleansTheAnswerByDirection) {
     EXPECT_EQ(result.text, c.text);
   }
   EXPECT_TRUE(run.boxes.Writes().empty());
+}
+
+TEST_F(SogouLegTest, TranslationsRoundTripThroughTheFakeEndpoint) {
+  // Quotes, backslashes and a CR echoed before each LF, as the endpoint writes them.
+  sogou.SetTranslation(
+      [](auto, auto, std::string_view line) { return "\"" + std::string(line) + "\" \\ 中\r"; });
+  EXPECT_EQ(Translate(Direction::ChineseToEnglish, "a\r\nb").text,
+            "\"a\" \\ " + Gbk("中") + "\r\n\"b\" \\ " + Gbk("中"));
+}
+
+TEST_F(SogouLegTest, BlankEnglishAndOversizedAnswersAreFailedTries) {
+  // "ok" allows 16 x 2 + 4096 bytes.
+  const auto dit = [](std::string value) {
+    return FakeSogouService::Answer(value, "zh-CHS", "en", "ok",
+                                    FakeSogouService::Layout::kDitThenFrom);
+  };
+  struct Case {
+    std::string name;
+    Direction direction;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"blank English", Direction::ChineseToEnglish, R"({"dit":" \u0000\n","from":"zh-CHS"})"},
+      {"just too long", Direction::ChineseToEnglish, dit(std::string(4129, 'a'))},
+      {"5 MiB, above the ceiling", Direction::EnglishToChinese,
+       dit(std::string(std::size_t{5} << 20, 'a'))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run.boxes.Clear();
+    AnswerWith(c.answer);
+    std::thread repair([&] {
+      sogou.WaitForRequests(sogou.RequestCount() + 2);
+      sogou.SetMode(FakeSogouService::Mode::kTranslate);
+    });
+    const LegResult result = Translate(c.direction, "ok");
+    repair.join();
+    EXPECT_EQ(result.status, Status::kTranslated);
+    EXPECT_NE(result.text.find("] ok"), std::string::npos) << result.text.substr(0, 100);
+    ASSERT_FALSE(run.boxes.Writes().empty());
+  }
+  AnswerWith(dit(std::string(4128, 'a')));
+  EXPECT_EQ(Translate(Direction::ChineseToEnglish, "ok").text.size(), 4128u);
 }
 
 TEST_F(SogouLegTest, AnEmptyTextIsNotSent) {

@@ -99,7 +99,7 @@ TEST(UnescapeUnicodeTest, DecodesEscapesLikeTheServiceWritesThem) {
       {"\\\\u4e2d", "\\\\u4e2d"},      // a doubled escape protects the u
       {"\\\"q\\\"", "\\\"q\\\""},      // other escapes stay as they are
       {"\\ud83d\\ude00", "?"},         // a surrogate pair is one character
-      {"ab\\u0000cd", "ab"},           // a decoded NUL ends the text
+      {"ab\\u0000cd", "abcd"},         // a decoded NUL is dropped, the rest kept
       {"\\u0e01", "?"},                // a character GBK lacks
       {"\\u12G4\\u0041", "\\u12G4A"},  // not four hex digits: kept, no text lost
       {"%users", "%users"},            //

@@ -1,12 +1,11 @@
 #include "support/fake_baidu_service.h"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
 #include <thread>
 #include <utility>
 
 #include "support/fake_service_prelude.h"
+#include "support/reference_md5.h"
 
 namespace sorvel::testing {
 namespace {
@@ -165,16 +164,7 @@ std::string FakeBaiduService::Sign(std::string_view appId, std::string_view q,
                                    std::string_view salt, std::string_view appKey) {
   const std::string joined =
       std::string(appId) + std::string(q) + std::string(salt) + std::string(appKey);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(joined.data(), joined.size(), digest, &length, EVP_md5(), nullptr);
-  std::string hex;
-  char pair[3];
-  for (unsigned int i = 0; i < length; ++i) {
-    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-    hex += pair;
-  }
-  return hex;
+  return ReferenceMd5Hex(joined);
 }
 
 std::string FakeBaiduService::DefaultTranslation(std::string_view from, std::string_view to,

@@ -1,11 +1,5 @@
 #include "support/loopback_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -31,16 +25,15 @@ std::string Trim(std::string_view s) {
 }
 
 // Reads more bytes into buf; false on close, error or server stop.
-bool ReadMore(int fd, std::string& buf, const std::atomic<bool>& stopping) {
+bool ReadMore(LoopbackSocket fd, std::string& buf, const std::atomic<bool>& stopping) {
   char chunk[16384];
   while (!stopping.load()) {
-    pollfd p{fd, POLLIN, 0};
-    const int r = ::poll(&p, 1, 50);
+    const int r = WaitReadable(fd, 50);
     if (r < 0)
       return false;
     if (r == 0)
       continue;
-    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    const std::ptrdiff_t n = ReceiveSome(fd, chunk, sizeof chunk);
     if (n <= 0)
       return false;
     buf.append(chunk, static_cast<std::size_t>(n));
@@ -121,7 +114,7 @@ std::string RawRequest::FormField(std::string_view key) const {
 
 bool Connection::Send(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const std::ptrdiff_t n = SendSome(fd_, bytes.data(), bytes.size());
     if (n <= 0)
       return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -130,21 +123,16 @@ bool Connection::Send(std::string_view bytes) {
 }
 
 void Connection::Reset() {
-  linger l{1, 0};
-  ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-  ::shutdown(fd_, SHUT_RDWR);
+  ResetOnClose(fd_);
+  ShutdownBoth(fd_);
   close_ = true;
 }
 
 void Connection::StallUntilStopped(std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!stopping_.load() && std::chrono::steady_clock::now() < end) {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, 20) > 0) {
-      char c;
-      if (::recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)
-        return;  // the client went away
-    }
+    if (WaitReadable(fd_, 20) > 0 && PeerGone(fd_))
+      return;  // the client went away
   }
 }
 
@@ -159,23 +147,7 @@ std::string HttpResponse(int status, std::string_view body,
 }
 
 LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listenFd_ < 0)
-    throw std::runtime_error("socket");
-  int one = 1;
-  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listenFd_, 64) != 0) {
-    ::close(listenFd_);
-    throw std::runtime_error("bind/listen");
-  }
-  socklen_t len = sizeof addr;
-  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-  port_ = ntohs(addr.sin_port);
+  listenFd_ = ListenOnLoopback(port_);
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
@@ -190,14 +162,14 @@ void LoopbackServer::Stop() {
     acceptor_.join();
   {
     std::lock_guard lock(mutex_);
-    for (int fd : openFds_)
-      ::shutdown(fd, SHUT_RDWR);
+    for (const LoopbackSocket fd : openFds_)
+      ShutdownBoth(fd);
   }
   for (auto& t : workers_) {
     if (t.joinable())
       t.join();
   }
-  ::close(listenFd_);
+  CloseSocket(listenFd_);
 }
 
 std::string LoopbackServer::Url(std::string_view path) const {
@@ -226,11 +198,8 @@ void LoopbackServer::SetHandler(Handler handler) {
 
 void LoopbackServer::AcceptLoop() {
   while (!stopping_.load()) {
-    pollfd p{listenFd_, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0)
-      continue;
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
+    const LoopbackSocket fd = AcceptWithin(listenFd_, 20);
+    if (fd == kNoSocket)
       continue;
     ReapFinishedWorkers();
     std::lock_guard lock(mutex_);
@@ -259,7 +228,7 @@ void LoopbackServer::ReapFinishedWorkers() {
     t.join();
 }
 
-void LoopbackServer::Serve(int fd) {
+void LoopbackServer::Serve(LoopbackSocket fd) {
   std::string buf;
   bool alive = true;
   while (alive && !stopping_.load()) {
@@ -345,10 +314,10 @@ void LoopbackServer::Serve(int fd) {
     if (conn.WillClose())
       alive = false;
   }
-  ::shutdown(fd, SHUT_RDWR);
+  ShutdownBoth(fd);
   std::lock_guard lock(mutex_);
   openFds_.erase(std::remove(openFds_.begin(), openFds_.end(), fd), openFds_.end());
-  ::close(fd);
+  CloseSocket(fd);
   finished_.push_back(std::this_thread::get_id());
 }
 

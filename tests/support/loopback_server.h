@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/loopback_socket.h"
+
 namespace sorvel::testing {
 
 struct RawRequest {
@@ -42,7 +44,8 @@ std::string PercentDecode(std::string_view text, bool plusIsSpace);
 
 class Connection {
  public:
-  explicit Connection(int fd, const std::atomic<bool>& stopping) : fd_(fd), stopping_(stopping) {}
+  explicit Connection(LoopbackSocket fd, const std::atomic<bool>& stopping)
+      : fd_(fd), stopping_(stopping) {}
   // Writes all bytes; false when the peer is gone.
   bool Send(std::string_view bytes);
   // Aborts the connection with a TCP reset.
@@ -53,10 +56,10 @@ class Connection {
   // Waits until the server stops or the time passes; for handlers that never answer.
   void StallUntilStopped(std::chrono::milliseconds limit = std::chrono::seconds(60));
   bool Stopping() const { return stopping_.load(); }
-  int Fd() const { return fd_; }
+  LoopbackSocket Fd() const { return fd_; }
 
  private:
-  int fd_;
+  LoopbackSocket fd_;
   const std::atomic<bool>& stopping_;
   bool close_ = false;
 };
@@ -87,17 +90,17 @@ class LoopbackServer {
 
  private:
   void AcceptLoop();
-  void Serve(int fd);
+  void Serve(LoopbackSocket fd);
   void ReapFinishedWorkers();
 
-  int listenFd_ = -1;
+  LoopbackSocket listenFd_ = kNoSocket;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
   Handler handler_;
   std::vector<RawRequest> requests_;
-  std::vector<int> openFds_;
+  std::vector<LoopbackSocket> openFds_;
   std::vector<std::thread> workers_;
   std::vector<std::thread::id> finished_;  // workers whose connection has ended
   std::thread acceptor_;

@@ -4,6 +4,7 @@
 #include "ui/settings_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -15,10 +16,12 @@
 #include <QUrl>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "config/config.h"
+#include "config/config_location.h"
 #include "text/encoding.h"
 #include "ui/url_opener.h"
 #include "ui_fixture.h"
@@ -222,11 +225,64 @@ TEST_F(SettingsWindowTest, ASaveThatCannotBeWrittenIsReportedAndStillInForce) {
     ::unsetenv("XDG_CONFIG_HOME");
   config::SetProgramFolderForTesting(folder_.Folder());
 
-  EXPECT_TRUE(notice.contains(QStringLiteral("无法")) && notice.contains(QStringLiteral("本次")))
+  EXPECT_TRUE(notice.contains(QStringLiteral("程序所在文件夹和用户配置文件夹都不能写入")) &&
+              notice.contains(QStringLiteral("本次")))
       << notice.toStdString();
   EXPECT_EQ(credentials_.Get().appId, "id");
   EXPECT_EQ(owner_.windowTitle(), QStringLiteral("Sorvel——标题"));
   EXPECT_FALSE(window->isVisible());
+}
+
+// A Config.ini that cannot be read, or that is far larger than a settings file, is left as
+// it is (its other lines would be lost), and the notice names that cause, not another one.
+// It never shows the credentials.
+TEST_F(SettingsWindowTest, ASaveOverAFileThatCannotBeReadSaysWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    QString cause;
+  };
+  const Case cases[] = {
+      {"2 GiB sparse file",
+       [](const std::filesystem::path& file) {
+         std::ofstream(file, std::ios::binary) << "[name]\r\nname=T\r\n";
+         std::filesystem::resize_file(file, std::uintmax_t{2} << 30);
+       },
+       QStringLiteral("超过 1 MiB")},
+      {"FIFO",
+       [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       QStringLiteral("无法读取")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(folder_.ConfigFile());
+    c.make(folder_.ConfigFile());
+    const auto sizeBefore =
+        std::filesystem::status(folder_.ConfigFile()).type() == std::filesystem::file_type::regular
+            ? std::filesystem::file_size(folder_.ConfigFile())
+            : 0;
+    auto window = Open();
+    EXPECT_TRUE(Field(*window, "编辑框3")->text().isEmpty());
+    Fill(*window, QStringLiteral("标题"), QStringLiteral("my-app-id"), QStringLiteral("my-key"));
+    QString notice;
+    testing::OnNextModal([&](QDialog& dialog) {
+      if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+        notice = box->text();
+        box->accept();
+      }
+    });
+    Child<QPushButton>(*window, Named("按钮2"))->click();
+    EXPECT_TRUE(notice.contains(c.cause)) << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QStringLiteral("不能写入"))) << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QStringLiteral("my-app-id")) ||
+                 notice.contains(QStringLiteral("my-key")));
+    EXPECT_EQ(credentials_.Get().appId, "my-app-id");  // in force for this run all the same
+    EXPECT_FALSE(window->isVisible());
+    if (sizeBefore != 0) {
+      EXPECT_EQ(std::filesystem::file_size(folder_.ConfigFile()), sizeBefore);
+    }
+  }
+  std::filesystem::remove(folder_.ConfigFile());
 }
 
 }  // namespace

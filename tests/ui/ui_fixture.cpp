@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "config/config.h"
+#include "config/config_location.h"
 #include "text/encoding.h"
 
 namespace sorvel::ui::testing {

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what is missing (Debian 12), then cross-compiles Sorvel for 64-bit Windows with
+# MinGW-w64. The build log goes to standard error; the last line on standard output is the
+# folder holding Sorvel.exe (and the Windows test programs).
+# SORVEL_WINDOWS_TARGETS limits the build to some targets (default: everything).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-windows"
+
+mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$root/scripts/packages-windows.txt")
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update >&2
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends \
+    "${missing[@]}" >&2
+fi
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DSORVEL_WERROR="${SORVEL_WERROR:-OFF}" "${launcher[@]}" \
+  ${SORVEL_CMAKE_ARGS:-} >&2
+targets=()
+for t in ${SORVEL_WINDOWS_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" -j"$(nproc)" "${targets[@]}" >&2
+
+# The program, once the Windows windows are part of the tree; until then the core and its
+# tests are what this builds.
+exe=$(find "$build" -name Sorvel.exe -not -path '*/CMakeFiles/*' -print -quit)
+if [ -n "$exe" ]; then
+  dirname "$exe"
+else
+  echo "Sorvel.exe is not part of this tree yet; the core libraries and tests are in $build" >&2
+  echo "$build"
+fi

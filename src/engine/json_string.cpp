@@ -1,0 +1,177 @@
+#include "engine/json_string.h"
+
+#include "text/byte_text.h"
+#include "text/encoding.h"
+
+namespace sorvel::engine {
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+// The code unit of the four hex digits at `at`, or -1 when there are not four of them.
+long CodeUnitAt(std::string_view text, std::size_t at) {
+  if (at + 4 > text.size())
+    return -1;
+  long value = 0;
+  for (std::size_t i = at; i < at + 4; ++i) {
+    const int digit = HexValue(text[i]);
+    if (digit < 0)
+      return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// Writes decoded characters: GBK bytes as they are, line breaks as CR LF, escaped non-ASCII
+// code units gathered and converted to GBK in one go per run.
+class DecodedWriter {
+ public:
+  explicit DecodedWriter(std::string& out) : out_(out) {}
+
+  void Byte(char c) {
+    if (c == '\0')
+      return;
+    if (c == '\n') {
+      if (!afterCr_)
+        Put("\r\n");
+      afterCr_ = false;
+      return;
+    }
+    if (c == '\r') {
+      Put("\r\n");
+      afterCr_ = true;
+      loneCrAt_ = out_.size() - 2;
+      return;
+    }
+    Put(std::string_view(&c, 1));
+  }
+
+  void TwoByteCharacter(std::string_view bytes) { Put(bytes); }
+
+  void CodeUnit(char16_t unit) {
+    if (unit < 0x80) {
+      Byte(static_cast<char>(unit));
+      return;
+    }
+    pending_.push_back(unit);
+    afterCr_ = false;  // a CR, then this character, then an LF: two line breaks
+    // A long run is converted in parts (never between the halves of a surrogate pair), so the
+    // caller's length bound holds while it lasts.
+    if (pending_.size() >= kLongestRun && (unit < 0xD800 || unit > 0xDBFF))
+      Flush();
+  }
+
+  // Ends the text: converts what is pending and drops a lone CR at the very end.
+  void Finish() {
+    Flush();
+    if (afterCr_ && loneCrAt_ + 2 == out_.size())
+      out_.resize(loneCrAt_);
+  }
+
+ private:
+  void Put(std::string_view bytes) {
+    Flush();
+    afterCr_ = false;
+    out_.append(bytes);
+  }
+
+  void Flush() {
+    if (pending_.empty())
+      return;
+    out_ += text::Utf16ToGbk(pending_);
+    pending_.clear();
+    afterCr_ = false;
+  }
+
+  static constexpr std::size_t kLongestRun = 4096;
+
+  std::string& out_;
+  std::u16string pending_;
+  bool afterCr_ = false;
+  std::size_t loneCrAt_ = 0;
+};
+
+char SimpleEscape(char c) {
+  switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+      return c;
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return '\0';
+  }
+}
+
+}  // namespace
+
+std::size_t JsonStringEnd(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '"')
+      return i;
+    if (c == '\\') {
+      ++i;  // the escaped character is skipped whole, a two-byte one too
+      if (i >= text.size())
+        break;
+    }
+    i += text::IsLeadByte(text[i]) ? 2 : 1;
+  }
+  return std::string_view::npos;
+}
+
+void AppendDecodedJsonString(std::string& out, std::string_view body, std::size_t limit) {
+  DecodedWriter writer(out);
+  std::size_t i = 0;
+  while (i < body.size() && out.size() <= limit) {
+    const char c = body[i];
+    if (text::IsLeadByte(c)) {
+      const std::size_t width = i + 1 < body.size() ? 2 : 1;
+      writer.TwoByteCharacter(body.substr(i, width));
+      i += width;
+      continue;
+    }
+    if (c != '\\' || i + 1 >= body.size()) {
+      writer.Byte(c);
+      ++i;
+      continue;
+    }
+    const char escaped = body[i + 1];
+    if (escaped == 'u') {
+      const long unit = CodeUnitAt(body, i + 2);
+      if (unit >= 0) {
+        writer.CodeUnit(static_cast<char16_t>(unit));
+        i += 6;
+        continue;
+      }
+    } else if (const char decoded = SimpleEscape(escaped); decoded != '\0') {
+      writer.Byte(decoded);
+      i += 2;
+      continue;
+    }
+    // Not an escape JSON knows: the backslash stays, and what follows is read as text.
+    writer.Byte('\\');
+    ++i;
+  }
+  writer.Finish();
+}
+
+}  // namespace sorvel::engine

@@ -1,0 +1,37 @@
+#pragma once
+// The body of a JSON string (the text between its quotes) in the program's GBK byte text,
+// read without a JSON parser.
+
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace sorvel::engine {
+
+// The position of the quote that ends a string body starting at `from`, or npos when the
+// string is not closed. An escaped quote does not end it, and the second byte of a two-byte
+// character is never taken for a quote or a backslash.
+std::size_t JsonStringEnd(std::string_view text, std::size_t from);
+
+// Appends the decoded body to `out`:
+// - \" \\ \/ \b \f \n \r \t and \uXXXX (either case of hex digits) become their characters;
+//   an escaped surrogate pair becomes one character. Characters GBK lacks, and lone
+//   surrogates, become '?'.
+// - Every line break (CR LF, a lone CR or a lone LF, escaped or not) comes out as CR LF, so
+//   the boxes never show a stray CR; a lone CR at the very end is dropped, being what is left
+//   of a CR LF that the service split its lines at.
+// - A NUL (\u0000, or a raw NUL byte) is dropped: the rest of the text stays.
+// - An escape JSON does not know, a \u without four hex digits and a backslash at the end are
+//   kept as they stand, so no text is lost.
+// Decoding stops once `out` is longer than `limit`; callers that bound a result see that.
+void AppendDecodedJsonString(std::string& out, std::string_view body,
+                             std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+inline std::string DecodeJsonString(std::string_view body) {
+  std::string out;
+  AppendDecodedJsonString(out, body);
+  return out;
+}
+
+}  // namespace sorvel::engine

@@ -1,0 +1,647 @@
+// The transfer seam over WinHTTP (see transfer.h for the rules every backend keeps).
+//
+// The request runs in WinHTTP's asynchronous mode: this thread starts each step and waits
+// for its completion, the caller's stop or a bound, whichever comes first. Only this thread
+// ever closes a request handle, so no call can meet a handle that another thread freed; a
+// stop or a bound closes the handle here and the exchange ends at once. Everything WinHTTP
+// may still touch after that (the context, the read buffer, the body being sent) lives in an
+// Exchange that the handle's last callback releases.
+
+#include <windows.h>
+// windows.h first: winhttp.h needs its types.
+#include <winhttp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cwchar>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "net/redirect_rules.h"
+#include "net/transfer.h"
+
+namespace sorvel::net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr DWORD kReadChunk = 64 * 1024;
+
+// URLs, methods and header lines are checked to be wire-safe before they come here; each
+// byte becomes one UTF-16 unit and back, so nothing is re-encoded on the way.
+std::wstring Widen(std::string_view bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  for (const char c : bytes)
+    out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Narrow(std::wstring_view units) {
+  std::string out;
+  out.reserve(units.size());
+  for (const wchar_t c : units)
+    out.push_back(c < 0x100 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+// What one request handle's callbacks report back. Shared between this thread and the
+// callback; the callback's own share is released when the handle has closed.
+struct Exchange {
+  Exchange()
+      : done(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+        sent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~Exchange() {
+    for (HANDLE event : {done, sent}) {
+      if (event != nullptr)
+        CloseHandle(event);
+    }
+  }
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
+
+  HANDLE done;  // set when the step in progress has completed or failed
+  // Set once the request is out: from then on the wait for the answer is what is bounded
+  // (WinHTTP may report the send as complete only when the answer begins).
+  HANDLE sent;
+  std::atomic<DWORD> error{0};
+  std::atomic<DWORD> bytesRead{0};
+  std::string sendBody;  // must stay valid until the send has completed
+  char readBuffer[kReadChunk];
+};
+
+using ExchangeShare = std::shared_ptr<Exchange>;
+
+void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD infoLength) {
+  if (context == 0)
+    return;  // the session's and connection's own notices
+  auto* share = reinterpret_cast<ExchangeShare*>(context);
+  Exchange& exchange = **share;
+  switch (status) {
+    case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+    case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+      SetEvent(exchange.done);
+      break;
+    case WINHTTP_CALLBACK_STATUS_REQUEST_SENT:
+      SetEvent(exchange.sent);
+      break;
+    case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+      exchange.bytesRead.store(infoLength);
+      SetEvent(exchange.done);
+      break;
+    case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
+      const auto* result = static_cast<const WINHTTP_ASYNC_RESULT*>(info);
+      exchange.error.store(result->dwError != 0 ? result->dwError : ERROR_WINHTTP_INTERNAL_ERROR);
+      SetEvent(exchange.done);
+      break;
+    }
+    case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
+      delete share;  // no callback for this handle follows
+      break;
+    default:
+      break;
+  }
+}
+
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HINTERNET h) : h_(h) {}
+  ~Handle() { Close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
+  Handle& operator=(Handle&& other) noexcept {
+    Close();
+    h_ = std::exchange(other.h_, nullptr);
+    return *this;
+  }
+  HINTERNET Get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+  void Close() {
+    if (h_ != nullptr)
+      WinHttpCloseHandle(std::exchange(h_, nullptr));
+  }
+
+ private:
+  HINTERNET h_ = nullptr;
+};
+
+FailureKind KindOfError(DWORD error) {
+  switch (error) {
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+      return FailureKind::kResolve;
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+      return FailureKind::kConnect;
+    case ERROR_WINHTTP_TIMEOUT:
+      return FailureKind::kTimeout;
+    case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+    case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+    case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+      return FailureKind::kCertificate;
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+    case ERROR_WINHTTP_HEADER_SIZE_OVERFLOW:
+    case ERROR_WINHTTP_RESPONSE_DRAIN_OVERFLOW:
+      return FailureKind::kBadAnswer;
+    default:
+      return FailureKind::kOther;
+  }
+}
+
+// The parts of a URL WinHTTP needs to open a request.
+struct UrlParts {
+  bool secure = false;
+  std::wstring host;
+  INTERNET_PORT port = 0;
+  std::wstring pathAndQuery;
+};
+
+std::optional<UrlParts> CrackUrl(const std::string& url) {
+  const std::wstring wide = Widen(url);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwSchemeLength = static_cast<DWORD>(-1);
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  parts.dwUrlPathLength = static_cast<DWORD>(-1);
+  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  if (!WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts))
+    return std::nullopt;
+  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
+    return std::nullopt;
+  UrlParts out;
+  out.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  out.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+  out.port = parts.nPort;
+  out.pathAndQuery.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+  if (parts.lpszExtraInfo != nullptr)
+    out.pathAndQuery.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (out.pathAndQuery.empty())
+    out.pathAndQuery = L"/";
+  if (out.host.empty())
+    return std::nullopt;
+  return out;
+}
+
+// The absolute URL a Location value points to, seen from `base`.
+std::string ResolveLocation(const std::string& base, const std::string& location) {
+  const std::size_t schemeEnd = base.find("://");
+  if (location.find("://") != std::string::npos || schemeEnd == std::string::npos)
+    return location;
+  const std::string scheme = base.substr(0, schemeEnd);
+  if (location.rfind("//", 0) == 0)
+    return scheme + ":" + location;
+  const std::size_t pathStart = base.find('/', schemeEnd + 3);
+  const std::string origin = base.substr(0, pathStart);
+  if (location.rfind('/', 0) == 0)
+    return origin + location;
+  std::string path = pathStart == std::string::npos ? "/" : base.substr(pathStart);
+  path = path.substr(0, path.find_first_of("?#"));
+  if (location.rfind('?', 0) == 0)
+    return origin + path + location;
+  return origin + path.substr(0, path.rfind('/') + 1) + location;
+}
+
+bool IsRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The proxy set-up of the session, from the request's mode.
+Handle OpenSession(const TransferRequest& request) {
+  // No agent: the exact headers given are the only ones that go out.
+  switch (request.proxy) {
+    case ProxyMode::kDirect:
+      return Handle(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+    case ProxyMode::kNamed: {
+      const std::wstring server = Widen(request.proxyServer);
+      return Handle(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, server.c_str(),
+                                WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+    }
+    case ProxyMode::kPreconfigured:
+      break;
+  }
+  // The system's settings, automatic configuration included (Windows 8.1 and later) ...
+  Handle session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                             WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+  if (session)
+    return session;
+  // ... or, on older systems, the user's fixed proxy, else the machine's WinHTTP setting.
+  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG user{};
+  std::wstring proxy, bypass;
+  if (WinHttpGetIEProxyConfigForCurrentUser(&user)) {
+    if (user.lpszProxy != nullptr)
+      proxy = user.lpszProxy;
+    if (user.lpszProxyBypass != nullptr)
+      bypass = user.lpszProxyBypass;
+    for (LPWSTR text : {user.lpszAutoConfigUrl, user.lpszProxy, user.lpszProxyBypass}) {
+      if (text != nullptr)
+        GlobalFree(text);
+    }
+  }
+  if (!proxy.empty()) {
+    return Handle(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(),
+                              bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : bypass.c_str(),
+                              WINHTTP_FLAG_ASYNC));
+  }
+  return Handle(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                            WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+}
+
+int TimeoutValue(std::chrono::milliseconds bound) {
+  return bound.count() > 0 ? static_cast<int>(std::min<long long>(bound.count(), INT_MAX)) : -1;
+}
+
+// One exchange with all its hops.
+class WinHttpTransfer {
+ public:
+  explicit WinHttpTransfer(const TransferRequest& request)
+      : request_(request),
+        stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        stopWatch_(request.stop, StopSignal{stopEvent_}) {
+    if (request.limits.total.count() > 0)
+      deadline_ = Clock::now() + request.limits.total;
+  }
+  ~WinHttpTransfer() {
+    CloseRequest();
+    connection_.Close();
+    session_.Close();
+    if (stopEvent_ != nullptr)
+      CloseHandle(stopEvent_);
+  }
+  WinHttpTransfer(const WinHttpTransfer&) = delete;
+  WinHttpTransfer& operator=(const WinHttpTransfer&) = delete;
+
+  TransferResponse Run();
+
+ private:
+  struct StopSignal {
+    HANDLE event;
+    void operator()() const { SetEvent(event); }
+  };
+  enum class Wait { kDone, kStopped, kTimedOut };
+
+  // Waits for the step in progress, at most `bound` (zero: no bound of ours) and never past
+  // the whole exchange's deadline. With `afterSent`, the bound becomes that from the moment
+  // the request is out.
+  Wait WaitForStep(std::chrono::milliseconds bound,
+                   std::optional<std::chrono::milliseconds> afterSent = std::nullopt);
+  // Ends the exchange with `kind`; closing the request handle aborts whatever still runs.
+  void Fail(FailureKind kind, DWORD error = 0);
+  // Starts one step with `start` and waits for it. False when the exchange has failed.
+  template <typename Start>
+  bool Step(Start start, std::chrono::milliseconds bound,
+            std::optional<std::chrono::milliseconds> afterSent = std::nullopt);
+  bool OpenRequest(const std::string& method, const UrlParts& parts);
+  bool SendAndReceive(const std::string& method, const std::string& body);
+  void ReadStatusAndHeaders();
+  void ReadBody();
+  // The Content-Length of the answer; 0 when it has none (or a body cannot follow).
+  unsigned long long DeclaredLength() const;
+  void CloseRequest();
+
+  const TransferRequest& request_;
+  HANDLE stopEvent_;
+  std::stop_callback<StopSignal> stopWatch_;
+  std::optional<Clock::time_point> deadline_;
+  Handle session_;
+  Handle connection_;
+  std::wstring connectedHost_;
+  INTERNET_PORT connectedPort_ = 0;
+  HINTERNET requestHandle_ = nullptr;
+  DWORD_PTR context_ = 0;
+  std::string method_;  // of the hop in progress
+  ExchangeShare exchange_;
+  TransferResponse response_;
+};
+
+WinHttpTransfer::Wait WinHttpTransfer::WaitForStep(
+    std::chrono::milliseconds bound, std::optional<std::chrono::milliseconds> afterSent) {
+  std::optional<Clock::time_point> end;
+  auto bindFrom = [&](std::chrono::milliseconds stepBound) {
+    end = deadline_;
+    if (stepBound.count() > 0) {
+      const auto stepEnd = Clock::now() + stepBound;
+      if (!end || stepEnd < *end)
+        end = stepEnd;
+    }
+  };
+  bindFrom(bound);
+  HANDLE events[3] = {stopEvent_, exchange_->done, exchange_->sent};
+  DWORD count = afterSent ? 3 : 2;
+  while (true) {
+    DWORD waitMs = INFINITE;
+    if (end) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(*end - Clock::now()).count();
+      waitMs = left > 0 ? static_cast<DWORD>(std::min<long long>(left + 1, INFINITE - 1)) : 0;
+    }
+    const DWORD woke = WaitForMultipleObjects(count, events, FALSE, waitMs);
+    if (woke == WAIT_OBJECT_0)
+      return Wait::kStopped;
+    if (woke == WAIT_OBJECT_0 + 1)
+      return Wait::kDone;
+    if (woke == WAIT_OBJECT_0 + 2) {
+      bindFrom(*afterSent);
+      count = 2;
+      continue;
+    }
+    if (woke == WAIT_TIMEOUT && end && Clock::now() >= *end)
+      return Wait::kTimedOut;
+    if (woke == WAIT_FAILED)
+      return Wait::kStopped;
+  }
+}
+
+void WinHttpTransfer::Fail(FailureKind kind, DWORD error) {
+  CloseRequest();
+  if (response_.failure.kind == FailureKind::kNone) {
+    response_.failure.kind = kind;
+    response_.failure.backendCode = static_cast<int>(error);
+  }
+}
+
+void WinHttpTransfer::CloseRequest() {
+  if (requestHandle_ != nullptr)
+    WinHttpCloseHandle(std::exchange(requestHandle_, nullptr));
+}
+
+template <typename Start>
+bool WinHttpTransfer::Step(Start start, std::chrono::milliseconds bound,
+                           std::optional<std::chrono::milliseconds> afterSent) {
+  if (request_.stop.stop_requested()) {
+    Fail(FailureKind::kStopped);
+    return false;
+  }
+  exchange_->error.store(0);
+  ResetEvent(exchange_->done);
+  if (!start()) {
+    const DWORD error = GetLastError();
+    Fail(KindOfError(error), error);
+    return false;
+  }
+  switch (WaitForStep(bound, afterSent)) {
+    case Wait::kStopped:
+      Fail(FailureKind::kStopped);
+      return false;
+    case Wait::kTimedOut:
+      Fail(FailureKind::kTimeout);
+      return false;
+    case Wait::kDone:
+      break;
+  }
+  if (const DWORD error = exchange_->error.load(); error != 0) {
+    Fail(error == ERROR_WINHTTP_OPERATION_CANCELLED ? FailureKind::kStopped : KindOfError(error),
+         error);
+    return false;
+  }
+  return true;
+}
+
+bool WinHttpTransfer::OpenRequest(const std::string& method, const UrlParts& parts) {
+  if (!connection_ || parts.host != connectedHost_ || parts.port != connectedPort_) {
+    connection_ = Handle(WinHttpConnect(session_.Get(), parts.host.c_str(), parts.port, 0));
+    connectedHost_ = parts.host;
+    connectedPort_ = parts.port;
+    if (!connection_) {
+      const DWORD error = GetLastError();
+      Fail(KindOfError(error), error);
+      return false;
+    }
+  }
+  const std::wstring verb = Widen(method);
+  requestHandle_ = WinHttpOpenRequest(connection_.Get(), verb.c_str(), parts.pathAndQuery.c_str(),
+                                      nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                      parts.secure ? WINHTTP_FLAG_SECURE : 0);
+  if (requestHandle_ == nullptr) {
+    const DWORD error = GetLastError();
+    Fail(KindOfError(error), error);
+    return false;
+  }
+  // From here on the handle's callbacks hold a share of the exchange until it has closed.
+  exchange_ = std::make_shared<Exchange>();
+  auto* share = new ExchangeShare(exchange_);
+  context_ = reinterpret_cast<DWORD_PTR>(share);
+  if (!WinHttpSetOption(requestHandle_, WINHTTP_OPTION_CONTEXT_VALUE, &context_, sizeof context_)) {
+    const DWORD error = GetLastError();
+    CloseRequest();
+    delete share;
+    Fail(FailureKind::kOther, error);
+    return false;
+  }
+  // Redirects are followed here, under our own rules.
+  DWORD feature = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_KEEP_ALIVE;
+  WinHttpSetOption(requestHandle_, WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature);
+  // The bounds of each phase; our own waits hold them too, and the whole exchange's.
+  const auto& limits = request_.limits;
+  WinHttpSetTimeouts(requestHandle_, TimeoutValue(limits.connect), TimeoutValue(limits.connect),
+                     TimeoutValue(limits.send), TimeoutValue(limits.receive));
+  if (parts.secure && (!request_.verifyPeer || !request_.verifyHost)) {
+    DWORD flags = 0;
+    if (!request_.verifyPeer) {
+      flags |= SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_DATE_INVALID |
+               SECURITY_FLAG_IGNORE_CERT_WRONG_USAGE;
+    }
+    if (!request_.verifyHost)
+      flags |= SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
+    WinHttpSetOption(requestHandle_, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
+  }
+  for (const auto& [name, value] : request_.headers) {
+    const std::wstring line = Widen(name + ":" + (value.empty() ? "" : " " + value));
+    if (!WinHttpAddRequestHeaders(requestHandle_, line.c_str(), static_cast<DWORD>(line.size()),
+                                  WINHTTP_ADDREQ_FLAG_ADD)) {
+      const DWORD error = GetLastError();
+      Fail(FailureKind::kOther, error);
+      return false;
+    }
+  }
+  if (!request_.proxyHeaders.empty() && request_.proxy != ProxyMode::kDirect && !parts.secure) {
+    // A plain request through a proxy goes to the proxy itself, so its headers ride along;
+    // through a tunnel (https) they would reach the server and are left out.
+    for (const auto& [name, value] : request_.proxyHeaders) {
+      const std::wstring line = Widen(name + ": " + value);
+      WinHttpAddRequestHeaders(requestHandle_, line.c_str(), static_cast<DWORD>(line.size()),
+                               WINHTTP_ADDREQ_FLAG_ADD);
+    }
+  }
+  return true;
+}
+
+bool WinHttpTransfer::SendAndReceive(const std::string& method, const std::string& body) {
+  const bool carriesBody = method == "POST" || (method != "HEAD" && !body.empty());
+  exchange_->sendBody = carriesBody ? body : std::string();
+  const DWORD length = static_cast<DWORD>(exchange_->sendBody.size());
+  void* data = exchange_->sendBody.empty() ? WINHTTP_NO_REQUEST_DATA : exchange_->sendBody.data();
+  const auto& limits = request_.limits;
+  const auto sendBound = limits.connect.count() > 0 && limits.send.count() > 0
+                             ? limits.connect + limits.send
+                             : std::chrono::milliseconds(0);
+  HINTERNET handle = requestHandle_;
+  const DWORD_PTR context = context_;  // the same context the handle carries already
+  const bool sent = Step(
+      [&] {
+        return WinHttpSendRequest(handle, WINHTTP_NO_ADDITIONAL_HEADERS, 0, data, length, length,
+                                  context) != FALSE;
+      },
+      sendBound, limits.receive);
+  if (!sent)
+    return false;
+  return Step([&] { return WinHttpReceiveResponse(handle, nullptr) != FALSE; }, limits.receive);
+}
+
+void WinHttpTransfer::ReadStatusAndHeaders() {
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  WinHttpQueryHeaders(requestHandle_, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                      WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+  response_.status = static_cast<int>(status);
+  response_.failure.httpStatus = response_.status;
+  DWORD bytes = 0;
+  WinHttpQueryHeaders(requestHandle_, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
+                      WINHTTP_NO_OUTPUT_BUFFER, &bytes, WINHTTP_NO_HEADER_INDEX);
+  std::wstring raw(bytes / sizeof(wchar_t) + 1, L'\0');
+  bytes = static_cast<DWORD>(raw.size() * sizeof(wchar_t));
+  if (!WinHttpQueryHeaders(requestHandle_, WINHTTP_QUERY_RAW_HEADERS_CRLF,
+                           WINHTTP_HEADER_NAME_BY_INDEX, raw.data(), &bytes,
+                           WINHTTP_NO_HEADER_INDEX)) {
+    raw.clear();
+  }
+  raw.resize(std::min<std::size_t>(raw.size(), bytes / sizeof(wchar_t)));
+  std::string block = Narrow(raw);
+  // Without the status line and the blank line that ends the block.
+  const std::size_t firstEnd = block.find("\r\n");
+  block = firstEnd == std::string::npos ? std::string() : block.substr(firstEnd + 2);
+  while (block.size() >= 4 && block.compare(block.size() - 4, 4, "\r\n\r\n") == 0)
+    block.resize(block.size() - 2);
+  if (block == "\r\n")
+    block.clear();
+  response_.headers = std::move(block);
+  response_.headersComplete = true;
+}
+
+void WinHttpTransfer::ReadBody() {
+  HINTERNET handle = requestHandle_;
+  while (true) {
+    Exchange& exchange = *exchange_;
+    exchange.bytesRead.store(0);
+    const bool read = Step(
+        [&] { return WinHttpReadData(handle, exchange.readBuffer, kReadChunk, nullptr) != FALSE; },
+        request_.limits.receive);
+    if (!read)
+      return;
+    const DWORD got = exchange.bytesRead.load();
+    if (got == 0) {
+      // WinHTTP may end a body cut short by a closed connection as if it were whole.
+      if (response_.body.size() < DeclaredLength())
+        Fail(FailureKind::kBadAnswer, ERROR_WINHTTP_CONNECTION_ERROR);
+      return;
+    }
+    if (response_.body.size() + got > kMaxBodyBytes) {
+      response_.body.clear();
+      response_.body.shrink_to_fit();
+      Fail(FailureKind::kTooLarge);
+      return;
+    }
+    response_.body.append(exchange.readBuffer, got);
+  }
+}
+
+unsigned long long WinHttpTransfer::DeclaredLength() const {
+  if (method_ == "HEAD" || response_.status == 204 || response_.status == 304)
+    return 0;
+  wchar_t text[32] = {};
+  DWORD bytes = sizeof text;
+  if (!WinHttpQueryHeaders(requestHandle_, WINHTTP_QUERY_CONTENT_LENGTH,
+                           WINHTTP_HEADER_NAME_BY_INDEX, text, &bytes, WINHTTP_NO_HEADER_INDEX))
+    return 0;
+  return std::wcstoull(text, nullptr, 10);
+}
+
+TransferResponse WinHttpTransfer::Run() {
+  if (stopEvent_ == nullptr) {
+    response_.failure.kind = FailureKind::kOther;
+    return std::move(response_);
+  }
+  session_ = OpenSession(request_);
+  if (!session_) {
+    response_.failure = {FailureKind::kOther, static_cast<int>(GetLastError()), 0};
+    return std::move(response_);
+  }
+  if (WinHttpSetStatusCallback(session_.Get(), OnStatus,
+                               WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
+                                   WINHTTP_CALLBACK_FLAG_HANDLES |
+                                   WINHTTP_CALLBACK_FLAG_SEND_REQUEST,
+                               0) == WINHTTP_INVALID_STATUS_CALLBACK) {
+    response_.failure = {FailureKind::kOther, static_cast<int>(GetLastError()), 0};
+    return std::move(response_);
+  }
+  std::string& method = method_;
+  method = request_.method;
+  std::string body = request_.body;
+  std::string url = request_.url;
+  for (int hop = 0;; ++hop) {
+    const std::optional<UrlParts> parts = CrackUrl(url);
+    if (!parts) {
+      Fail(FailureKind::kOther, ERROR_WINHTTP_INVALID_URL);
+      break;
+    }
+    response_ = TransferResponse{};
+    if (!OpenRequest(method, *parts) || !SendAndReceive(method, body))
+      break;
+    ReadStatusAndHeaders();
+    std::string location;
+    if (request_.followRedirects && IsRedirect(response_.status)) {
+      DWORD bytes = 0;
+      WinHttpQueryHeaders(requestHandle_, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
+                          WINHTTP_NO_OUTPUT_BUFFER, &bytes, WINHTTP_NO_HEADER_INDEX);
+      std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
+      bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+      if (WinHttpQueryHeaders(requestHandle_, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
+                              value.data(), &bytes, WINHTTP_NO_HEADER_INDEX)) {
+        value.resize(bytes / sizeof(wchar_t));
+        location = Narrow(value);
+      }
+    }
+    if (location.empty()) {
+      ReadBody();
+      break;
+    }
+    const std::string target = ResolveLocation(url, location);
+    if (hop >= kMaxRedirects || !RedirectAllowed(method, url, target)) {
+      Fail(FailureKind::kRedirectRefused);
+      break;
+    }
+    CloseRequest();
+    // 303 "see other" turns the request into a GET; 301 and 302 keep a POST a POST, as on
+    // Linux, since the services only ever answer a GET with an error.
+    if (response_.status == 303 && method != "HEAD") {
+      method = "GET";
+      body.clear();
+    }
+    url = target;
+  }
+  CloseRequest();
+  TransferResponse out = std::move(response_);
+  out.failure.httpStatus = out.status;
+  return out;
+}
+
+}  // namespace
+
+TransferResponse PerformTransfer(const TransferRequest& request) {
+  WinHttpTransfer transfer(request);
+  return transfer.Run();
+}
+
+}  // namespace sorvel::net

@@ -1,0 +1,121 @@
+#include "win/control_layout.h"
+
+#include <commctrl.h>
+
+#include "win/dpi_scale.h"
+
+namespace sorvel::win {
+namespace {
+
+// A multi-line edit control does not notify its parent when its whole text is replaced
+// (WM_SETTEXT), only when it is edited; the boxes raise the change notification for both,
+// so their counters follow every change.
+LRESULT CALLBACK NotifyReplacedText(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR /*id*/, DWORD_PTR /*data*/) {
+  if (message == WM_NCDESTROY)
+    RemoveWindowSubclass(box, NotifyReplacedText, 0);
+  const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+  if (message == WM_SETTEXT && result != FALSE) {
+    SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), EN_CHANGE),
+                 reinterpret_cast<LPARAM>(box));
+  }
+  return result;
+}
+
+struct WindowKind {
+  const wchar_t* className;
+  DWORD style;
+  DWORD exStyle;
+};
+
+WindowKind KindOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kTextBox:
+      // No horizontal scrolling, so long lines wrap at the box's width; no length limit is
+      // set afterwards (EM_SETLIMITTEXT 0).
+      return {WC_EDITW,
+              WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_LEFT,
+              WS_EX_CLIENTEDGE};
+    case ControlKind::kField:
+      return {WC_EDITW, WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE};
+    case ControlKind::kButton:
+      return {WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER, 0};
+    case ControlKind::kDefaultButton:
+      return {WC_BUTTONW, WS_TABSTOP | BS_DEFPUSHBUTTON | BS_CENTER | BS_VCENTER, 0};
+    case ControlKind::kGroupBox:
+      return {WC_BUTTONW, BS_GROUPBOX, 0};
+    case ControlKind::kCentredLabel:
+      return {WC_STATICW, SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, 0};
+    case ControlKind::kLeftLabel:
+      return {WC_STATICW, SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 0};
+  }
+  return {WC_STATICW, 0, 0};
+}
+
+const ControlSpec* FindByName(std::span<const ControlSpec> layout, std::wstring_view name) {
+  for (const ControlSpec& control : layout) {
+    if (name == control.name)
+      return &control;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+RECT PlaceInWindow(std::span<const ControlSpec> layout, const ControlSpec& control) {
+  RECT place = control.place;
+  if (control.inside != nullptr) {
+    if (const ControlSpec* group = FindByName(layout, control.inside))
+      OffsetRect(&place, group->place.left, group->place.top);
+  }
+  return place;
+}
+
+std::optional<int> ControlId(std::span<const ControlSpec> layout, std::wstring_view name) {
+  if (const ControlSpec* control = FindByName(layout, name))
+    return control->id;
+  return std::nullopt;
+}
+
+const ControlSpec* FindControl(std::span<const ControlSpec> layout, int id) {
+  for (const ControlSpec& control : layout) {
+    if (control.id == id)
+      return &control;
+  }
+  return nullptr;
+}
+
+void CreateControls(HWND window, std::span<const ControlSpec> layout) {
+  const UINT dpi = WindowDpi(window);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  for (const ControlSpec& control : layout) {
+    const WindowKind kind = KindOf(control.kind);
+    const RECT place = ScaleRect(PlaceInWindow(layout, control), dpi);
+    HWND created = CreateWindowExW(
+        kind.exStyle, kind.className, control.text, WS_CHILD | WS_VISIBLE | kind.style, place.left,
+        place.top, place.right - place.left, place.bottom - place.top, window,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
+    if (created != nullptr && control.kind == ControlKind::kTextBox) {
+      SendMessageW(created, EM_SETLIMITTEXT, 0, 0);
+      SetWindowSubclass(created, NotifyReplacedText, 0, 0);
+    }
+  }
+}
+
+void PlaceControls(HWND window, std::span<const ControlSpec> layout, UINT dpi) {
+  for (const ControlSpec& control : layout) {
+    const RECT place = ScaleRect(PlaceInWindow(layout, control), dpi);
+    SetWindowPos(GetDlgItem(window, control.id), nullptr, place.left, place.top,
+                 place.right - place.left, place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+bool IsTextBox(HWND control) {
+  wchar_t className[16] = {};
+  if (GetClassNameW(control, className, 16) == 0)
+    return false;
+  const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+  return lstrcmpiW(className, WC_EDITW) == 0 && (style & ES_MULTILINE) != 0;
+}
+
+}  // namespace sorvel::win

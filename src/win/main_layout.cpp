@@ -1,0 +1,51 @@
+#include "win/main_layout.h"
+
+namespace sorvel::win {
+
+const wchar_t kWelcomeText[] =
+    L"\u3000\u3000欢迎使用Halden编写的Sorvel软件，请在此格输入需要修改的内容，点击右侧【自动修改】"
+    L"电脑将自动帮您连接“云服务”改变论文的语句，请您在下方的修改结果中选择需要的条目，"
+    L"或者您可以自行修改！";
+
+namespace {
+
+constexpr RECT At(int left, int top, int width, int height) {
+  return RECT{left, top, left + width, top + height};
+}
+
+using enum ControlKind;
+using enum FontRole;
+
+// Each box sits at the left; the group box to its right holds the box's label and, for the
+// source box, 修改, else the box's copy button. Table order is the tab order.
+const ControlSpec kMainLayout[] = {
+    {L"编辑框1", 101, kTextBox, nullptr, At(8, 8, 627, 93), L"", kBox},
+    {L"分组框1", 401, kGroupBox, nullptr, At(640, 35, 70, 75), L"原文", kGui},
+    {L"标签1", 301, kCentredLabel, L"分组框1", At(4, 18, 60, 20), L"0字", kGui},
+    {L"按钮1", 201, kDefaultButton, L"分组框1", At(12, 47, 45, 23), L"修改", kGui},
+    {L"编辑框2", 102, kTextBox, nullptr, At(8, 104, 627, 93), L"", kBox},
+    {L"分组框2", 402, kGroupBox, nullptr, At(640, 120, 70, 75), L"参考一", kGui},
+    {L"标签2", 302, kCentredLabel, L"分组框2", At(4, 18, 60, 20), L"0字", kGui},
+    {L"按钮2", 202, kButton, L"分组框2", At(12, 47, 45, 23), L"复制", kCopyButton},
+    {L"编辑框3", 103, kTextBox, nullptr, At(8, 200, 627, 93), L"", kBox},
+    {L"分组框3", 403, kGroupBox, nullptr, At(640, 210, 70, 75), L"参考二", kGui},
+    {L"标签3", 303, kCentredLabel, L"分组框3", At(4, 18, 60, 20), L"0字", kGui},
+    {L"按钮3", 203, kButton, L"分组框3", At(12, 47, 45, 23), L"复制", kCopyButton},
+    {L"编辑框4", 104, kTextBox, nullptr, At(8, 296, 627, 93), L"", kBox},
+    {L"分组框4", 404, kGroupBox, nullptr, At(640, 305, 70, 75), L"参考三", kGui},
+    {L"标签4", 304, kCentredLabel, L"分组框4", At(4, 18, 60, 20), L"0字", kGui},
+    {L"按钮4", 204, kButton, L"分组框4", At(12, 47, 45, 23), L"复制", kCopyButton},
+    {L"编辑框5", 105, kTextBox, nullptr, At(8, 392, 627, 93), L"", kBox},
+    {L"分组框5", 405, kGroupBox, nullptr, At(640, 405, 70, 75), L"参考四", kGui},
+    {L"标签5", 305, kCentredLabel, L"分组框5", At(4, 18, 60, 20), L"0字", kGui},
+    {L"按钮5", 205, kButton, L"分组框5", At(12, 47, 45, 23), L"复制", kCopyButton},
+    {L"按钮6", 206, kButton, nullptr, At(644, 8, 63, 25), L"参数设置", kGui},
+};
+
+}  // namespace
+
+std::span<const ControlSpec> MainLayout() {
+  return kMainLayout;
+}
+
+}  // namespace sorvel::win

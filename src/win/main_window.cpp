@@ -1,0 +1,241 @@
+#include "win/main_window.h"
+
+#include <utility>
+
+#include "config/config.h"
+#include "text/count_characters.h"
+#include "win/app_resources.h"
+#include "win/box_bridge.h"
+#include "win/caption.h"
+#include "win/dialog_keys.h"
+#include "win/dpi_scale.h"
+#include "win/fonts.h"
+#include "win/main_layout.h"
+#include "win/settings_window.h"
+#include "win/theme.h"
+#include "win/wide_text.h"
+
+namespace sorvel::win {
+namespace {
+
+constexpr wchar_t kClassName[] = L"SorvelMainWindow";
+// Posted by a worker (through the bridge) to have its queued box request carried out.
+constexpr UINT kBridgeWake = WM_APP + 1;
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+HICON LoadAppIcon(int metricX, int metricY, UINT dpi) {
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(SORVEL_APP_ICON),
+                                       IMAGE_ICON, GetSystemMetricsForDpi(metricX, dpi),
+                                       GetSystemMetricsForDpi(metricY, dpi), LR_DEFAULTCOLOR));
+}
+
+void RegisterClassOnce(WNDPROC windowProc) {
+  static const bool registered = [windowProc] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassExW(&windowClass) != 0;
+  }();
+  (void)registered;
+}
+
+int BoxIndex(engine::ResultBox box) {
+  return static_cast<int>(box);  // 编辑框2..5
+}
+
+}  // namespace
+
+MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop) {
+  RegisterClassOnce(&MainWindow::WindowProc);
+  CreateWindowExW(0, kClassName, kProductName, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                  kMainOuterSize.cx, kMainOuterSize.cy, nullptr, nullptr, GetModuleHandleW(nullptr),
+                  this);  // WM_NCCREATE sets window_
+  if (window_ == nullptr)
+    return;
+  MarkKeyboardWindow(window_);
+
+  const UINT dpi = WindowDpi(window_);
+  CentreWindow(window_, kMainOuterSize);
+  CreateControls(window_, MainLayout());
+  ApplyDpi(dpi);
+  // The layout's own text raises no change notification: 标签1 gets its first count from
+  // the start-up steps.
+  ReplaceWindowText(Control(L"编辑框1"), kWelcomeText);
+
+  bridge_ = std::make_unique<BoxBridge>(BoxBridge::Hooks{
+      .readSource = [this] { return WideToGbk(WindowText(Control(L"编辑框1"))); },
+      .writeResult = [this](engine::ResultBox box,
+                            const std::string& text) { WriteResultBox(box, text); },
+      .currentJob = [this] { return paraphraser_->CurrentJob(); },
+      .wake = [window = window_] { PostMessageW(window, kBridgeWake, 0, 0); },
+  });
+  const config::Endpoints endpoints = config::LoadEndpoints();
+  engine::EngineSettings settings;
+  settings.baiduUrl = endpoints.baidu;
+  settings.sogouUrl = endpoints.sogou;
+  paraphraser_ = std::make_unique<engine::Paraphraser>(settings, credentials_, *bridge_);
+
+  // The start-up steps, in order.
+  ApplyTheme(3);
+  const config::Settings stored = config::LoadConfig();
+  programTitle_ = stored.title;
+  credentials_.Set({stored.appId, stored.appKey});
+  if (!programTitle_.empty())
+    ReplaceWindowText(window_, CaptionWithTitle(programTitle_));
+  counting_ = true;
+  UpdateCounter(1);
+}
+
+MainWindow::~MainWindow() {
+  if (window_ != nullptr)
+    DestroyWindow(window_);
+  ShutDown();
+}
+
+HWND MainWindow::Control(std::wstring_view name) const {
+  const std::optional<int> id = ControlId(MainLayout(), name);
+  return (window_ != nullptr && id) ? GetDlgItem(window_, *id) : nullptr;
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* creating =
+        static_cast<MainWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
+    creating->window_ = window;
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr)
+    return DefWindowProcW(window, message, wParam, lParam);
+  return self->OnMessage(message, wParam, lParam);
+}
+
+LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND window = window_;
+  switch (message) {
+    case kBridgeWake:
+      if (bridge_)
+        bridge_->Drain();
+      return 0;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case DM_GETDEFID:
+      return MAKELRESULT(kMainButtonId + 1, DC_HASDEFID);  // 修改
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      ApplyDpi(HIWORD(wParam));
+      return 0;
+    }
+    case WM_DESTROY:
+      ShutDown();
+      if (endsMessageLoop_)
+        PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      for (const WPARAM kind : {WPARAM{ICON_BIG}, WPARAM{ICON_SMALL}}) {
+        if (auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, kind, 0)))
+          DestroyIcon(icon);
+      }
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      return DefWindowProcW(window, message, wParam, lParam);
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+void MainWindow::OnCommand(int id, int code) {
+  if (id > kMainBoxId && id <= kMainBoxId + 5) {
+    if (code == EN_CHANGE && counting_)
+      UpdateCounter(id - kMainBoxId);
+    return;
+  }
+  if (code != BN_CLICKED)
+    return;
+  const int button = id - kMainButtonId;
+  if (button == 1)
+    Modify();
+  else if (button >= 2 && button <= 5)
+    CopyBox(button);  // 按钮2..5 copy 编辑框2..5
+  else if (button == 6)
+    OpenSettings();
+}
+
+void MainWindow::ApplyDpi(UINT dpi) {
+  PlaceControls(window_, MainLayout(), dpi);
+  auto fonts = std::make_unique<WindowFonts>(dpi);
+  ApplyFonts(window_, MainLayout(), *fonts);
+  fonts_ = std::move(fonts);  // the old fonts go once no control uses them
+
+  // The icon in the sizes this DPI asks for; the ones they replace are released.
+  const std::pair<WPARAM, HICON> icons[] = {
+      {ICON_BIG, LoadAppIcon(SM_CXICON, SM_CYICON, dpi)},
+      {ICON_SMALL, LoadAppIcon(SM_CXSMICON, SM_CYSMICON, dpi)}};
+  for (const auto& [kind, icon] : icons) {
+    const auto old = reinterpret_cast<HICON>(
+        SendMessageW(window_, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon)));
+    if (old != nullptr && old != icon)
+      DestroyIcon(old);
+  }
+}
+
+void MainWindow::UpdateCounter(int boxNumber) {
+  // Counted at once, without dispatching messages, so the label always shows the count of
+  // the box's latest text.
+  HWND box = GetDlgItem(window_, kMainBoxId + boxNumber);
+  const std::int32_t count = text::CountCharacters(WideToGbk(WindowText(box)));
+  ReplaceWindowText(GetDlgItem(window_, kMainLabelId + boxNumber),
+                    GbkToWide(text::CounterText(count)));
+}
+
+void MainWindow::CopyBox(int boxNumber) {
+  // The whole text selected and copied as the box's own copy command does; an empty box
+  // has an empty selection and copies nothing. The selection stays.
+  HWND box = GetDlgItem(window_, kMainBoxId + boxNumber);
+  SendMessageW(box, EM_SETSEL, 0, -1);
+  SendMessageW(box, WM_COPY, 0, 0);
+}
+
+void MainWindow::WriteResultBox(engine::ResultBox box, const std::string& text) {
+  const int number = BoxIndex(box);
+  if (window_ == nullptr || number < 2 || number > 5)
+    return;
+  // The box's change notification updates its counter.
+  ReplaceWindowText(GetDlgItem(window_, kMainBoxId + number), GbkToBoxText(text));
+}
+
+void MainWindow::Modify() {
+  if (credentials_.Get().BothEmpty()) {
+    OpenSettings();  // no job is started, not when the window closes either
+    return;
+  }
+  // The engine stops the running job, waits its start delay on its own and starts the new
+  // workers; the UI thread goes straight back to its messages.
+  paraphraser_->Modify();
+}
+
+void MainWindow::OpenSettings() {
+  SettingsWindow::Open(window_, credentials_);
+}
+
+void MainWindow::ShutDown() {
+  // Workers waiting on a box are released first; then every job is stopped and its workers
+  // joined, before the engine, the bridge and the credentials go away.
+  counting_ = false;
+  if (bridge_)
+    bridge_->Close();
+  if (paraphraser_)
+    paraphraser_->StopAll();
+  paraphraser_.reset();
+  bridge_.reset();
+}
+
+}  // namespace sorvel::win

@@ -1,0 +1,144 @@
+// 修改 in the Win32 main window against the fake services on loopback: a whole job filling
+// the four boxes and their counters, the copy of a result, a job replacing a running one,
+// and closing while requests hang.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "support/fake_baidu_service.h"
+#include "support/fake_sogou_service.h"
+#include "text/count_characters.h"
+#include "text/encoding.h"
+#include "win/main_window.h"
+#include "win/wide_text.h"
+#include "win_fixture.h"
+
+namespace sorvel::win {
+namespace {
+
+using sorvel::testing::FakeBaiduService;
+using sorvel::testing::FakeSogouService;
+using testing::PumpUntil;
+using testing::TextOf;
+using namespace std::chrono_literals;
+
+// Waits keep the message loop running: the workers' box reads and writes are carried out by
+// the UI thread, so blocking it would hold them up.
+class ParaphraseFlowTest : public ::testing::Test {
+ protected:
+  void StoreSetUp() {
+    folder_.Store("", FakeBaiduService::kAppId, FakeBaiduService::kAppKey);
+    folder_.StoreEndpoints(baidu_.Url(), sogou_.Url());
+  }
+  static std::string BoxUtf8(const MainWindow& window, int number) {
+    return text::GbkToUtf8(WideToGbk(TextOf(window.Control(L"编辑框" + std::to_wstring(number)))));
+  }
+  static void SetSource(const MainWindow& window, const char* utf8) {
+    const std::wstring text = testing::Wide(utf8);
+    SendMessageW(window.Control(L"编辑框1"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  static void ClickModify(const MainWindow& window) {
+    SendMessageW(window.Control(L"按钮1"), BM_CLICK, 0, 0);
+  }
+
+  // The services outlive the window (declared first, destroyed last).
+  FakeBaiduService baidu_;
+  FakeSogouService sogou_;
+  testing::TempProgramFolder folder_;
+};
+
+TEST_F(ParaphraseFlowTest, AWholeJobFillsAllFourBoxesAndTheirCounters) {
+  StoreSetUp();
+  MainWindow window;
+  ShowWindow(window.Handle(), SW_SHOW);
+  SetSource(window, "论文\r\n第二段");
+  ClickModify(window);
+
+  // Pipelines: 1 Baidu-Baidu, 2 Sogou-Sogou, 3 Sogou then Baidu, 4 Baidu then Sogou.
+  const std::string expected[4] = {
+      "[Baidu en>zh] [Baidu zh>en] 论文\r\n[Baidu en>zh] [Baidu zh>en] 第二段",
+      "[Sogou en>zh] [Sogou zh>en] 论文\r\n[Sogou en>zh] [Sogou zh>en] 第二段",
+      "[Baidu en>zh] [Sogou zh>en] 论文\r\n[Baidu en>zh] [Sogou zh>en] 第二段",
+      "[Sogou en>zh] [Baidu zh>en] 论文\r\n[Sogou en>zh] [Baidu zh>en] 第二段",
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    for (int i = 0; i < 4; ++i) {
+      if (BoxUtf8(window, i + 2) != expected[i])
+        return false;
+    }
+    return true;
+  })) << BoxUtf8(window, 2)
+      << " | " << BoxUtf8(window, 3) << " | " << BoxUtf8(window, 4) << " | " << BoxUtf8(window, 5);
+  for (int i = 0; i < 4; ++i) {
+    const std::int32_t count = text::CountCharacters(text::Utf8ToGbk(expected[i]));
+    EXPECT_EQ(TextOf(window.Control(L"标签" + std::to_wstring(i + 2))),
+              std::to_wstring(count) + L"字");
+  }
+  EXPECT_TRUE(PumpUntil([&] { return !window.Engine().Busy(); }));
+  for (const auto& request : baidu_.Requests())
+    EXPECT_EQ(request.FormField("appid"), FakeBaiduService::kAppId);
+
+  // A result copied with its button reaches the clipboard whole, line break included.
+  testing::SetClipboardText(L"earlier");
+  SendMessageW(window.Control(L"按钮5"), BM_CLICK, 0, 0);
+  EXPECT_EQ(testing::ClipboardText(), testing::Wide(expected[3]));
+}
+
+TEST_F(ParaphraseFlowTest, TheWaitingNoticeShowsThirteenCharacters) {
+  StoreSetUp();
+  baidu_.SetMode(FakeBaiduService::Mode::kHang);
+  sogou_.SetMode(FakeSogouService::Mode::kHang);
+  MainWindow window;
+  ClickModify(window);
+  EXPECT_TRUE(PumpUntil([&] {
+    return BoxUtf8(window, 2) == "正在进行云修改，请稍等……" &&
+           BoxUtf8(window, 3) == "正在进行云修改，请稍等……";
+  }));
+  EXPECT_EQ(TextOf(window.Control(L"标签2")), L"13字");
+  EXPECT_EQ(TextOf(window.Control(L"标签3")), L"13字");
+}
+
+TEST_F(ParaphraseFlowTest, AnotherModifyReplacesTheRunningJob) {
+  StoreSetUp();
+  MainWindow window;
+  SetSource(window, "第一次");
+  baidu_.SetMode(FakeBaiduService::Mode::kHang);
+  ClickModify(window);
+  ASSERT_TRUE(PumpUntil([&] { return baidu_.RequestCount() >= 1; }));
+  const engine::JobId first = window.Engine().CurrentJob();
+  baidu_.SetMode(FakeBaiduService::Mode::kTranslate);
+  SetSource(window, "第二次");
+  ClickModify(window);
+  EXPECT_GT(window.Engine().CurrentJob(), first);
+  EXPECT_TRUE(PumpUntil([&] { return BoxUtf8(window, 2) == "[Baidu en>zh] [Baidu zh>en] 第二次"; }))
+      << BoxUtf8(window, 2);
+  EXPECT_TRUE(PumpUntil([&] { return !window.Engine().Busy(); }));
+  // Nothing of the stopped job ever reached a box.
+  for (int number = 2; number <= 5; ++number)
+    EXPECT_EQ(BoxUtf8(window, number).find("第一次"), std::string::npos) << number;
+}
+
+TEST_F(ParaphraseFlowTest, ClosingWhileRequestsHangEndsPromptly) {
+  StoreSetUp();
+  baidu_.SetMode(FakeBaiduService::Mode::kHang);
+  sogou_.SetMode(FakeSogouService::Mode::kHang);
+  auto window = std::make_unique<MainWindow>();
+  ClickModify(*window);
+  ASSERT_TRUE(PumpUntil([&] { return baidu_.RequestCount() >= 1 && sogou_.RequestCount() >= 1; }));
+  ASSERT_TRUE(window->Engine().Busy());
+
+  const auto start = std::chrono::steady_clock::now();
+  testing::PressKey(window->Control(L"编辑框1"), VK_ESCAPE);  // closes the window
+  ASSERT_TRUE(PumpUntil([&] { return window->Handle() == nullptr; }));
+  window.reset();  // the engine has stopped every job and joined its workers
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+  RecordProperty("shut_down_ms", static_cast<int>(elapsedMs));
+  EXPECT_LT(elapsed, 10s) << elapsedMs << " ms";
+  testing::PumpPending();  // wakes the workers posted meanwhile find the window gone
+}
+
+}  // namespace
+}  // namespace sorvel::win
