@@ -7,6 +7,7 @@
 #include "engine/engine_texts.h"
 #include "engine/md5_hex.h"
 #include "engine/retry_pause.h"
+#include "engine/retry_reason.h"
 #include "engine/translation_bound.h"
 #include "engine/url_encode.h"
 #include "engine/utf8_conversion.h"
@@ -31,9 +32,11 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
     return LegResult::Translated({});
 
   const std::string body = BaiduRequestBody(direction, text, salt, credentials.Get());
-  const net::FormPostOptions options{settings.baiduTimeout, context.stop};
+  net::FailureReason failure;
+  const net::FormPostOptions options{settings.baiduTimeout, context.stop, &failure};
   RetryPause pause(settings.firstPause, settings.maxPause);
-  while (true) {
+  for (int tryNumber = 1;; ++tryNumber) {
+    const auto tryStart = std::chrono::steady_clock::now();
     const std::string answer = net::FormPost(settings.baiduUrl, "POST", body, options);
     if (context.stop.stop_requested())
       return LegResult::Stopped();
@@ -41,6 +44,7 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
     std::chrono::milliseconds minimumPause{0};
     // An error page or a cut-off answer is a failed try like no answer at all: taken as
     // "no translation" it would empty the result box without a word.
+    RetryReason reason = ReasonOfTry(failure, RetryCause::kUnreadableAnswer);
     if (IsWholeBaiduAnswer(answer)) {
       const auto code = BaiduErrorCode(answer);
       switch (code ? ClassifyBaiduError(*code) : BaiduErrorKind::kSuccess) {
@@ -51,6 +55,7 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
               FitsSource(text, translation)) {
             return LegResult::Translated(std::move(translation));
           }
+          reason = ServiceReason(RetryCause::kTooLongTranslation, {});
           break;
         case BaiduErrorKind::kTransient:
           minimumPause = settings.baiduBusyPause;
@@ -59,10 +64,15 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
           minimumPause = settings.baiduLongQueryPause;
           break;
         case BaiduErrorKind::kFatal:
+          context.ReportFailedTry(Service::kBaidu, direction, tryNumber, tryStart,
+                                  ServiceReason(RetryCause::kServiceError, *code));
           return LegResult::Failed(BaiduErrorMessage(*code));
       }
+      if (code && ClassifyBaiduError(*code) != BaiduErrorKind::kSuccess)
+        reason = ServiceReason(RetryCause::kServiceBusy, *code);
     }
-    context.Notify(LoadFailedNotice());
+    context.ReportFailedTry(Service::kBaidu, direction, tryNumber, tryStart, reason);
+    context.Notify(RetryNotice(LoadFailedNotice(), reason, tryNumber - 1));
     if (!pause.Wait(context.stop, minimumPause))
       return LegResult::Stopped();
   }

@@ -20,7 +20,8 @@ bool IsBoxNotice(std::string_view gbkText) {
   if (firstLine.empty())
     return false;
   for (const std::string* notice :
-       {&WaitingNotice(), &LoadFailedNotice(), &ModifyFailedNotice(), &SogouFailureText()}) {
+       {&WaitingNotice(), &LoadFailedNotice(), &ModifyFailedNotice(), &SogouFailureText(),
+        &WorkerFailedText(false), &WorkerFailedText(true), &WorkerStartFailedText()}) {
     if (firstLine == *notice)
       return true;
   }

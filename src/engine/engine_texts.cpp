@@ -28,4 +28,15 @@ const std::string& SogouFailureText() {
   return text;
 }
 
+const std::string& WorkerFailedText(bool outOfMemory) {
+  static const std::string memory = Gbk("修改出错（内存不足），请重新点击【修改】按钮。");
+  static const std::string other = Gbk("修改出错（程序内部错误），请重新点击【修改】按钮。");
+  return outOfMemory ? memory : other;
+}
+
+const std::string& WorkerStartFailedText() {
+  static const std::string text = Gbk("修改出错（无法启动工作线程），请重新点击【修改】按钮。");
+  return text;
+}
+
 }  // namespace sorvel::engine

@@ -20,5 +20,9 @@ const std::string& ModifyFailedNotice();
 // "修改失败，请手动点击【重新修改】按钮，进行再次修改！": the Sogou English-to-Chinese result
 // when the answer's translation cleaned down to nothing.
 const std::string& SogouFailureText();
+// What a result box shows when its worker ended by an error instead of a result, and when
+// its worker could not be started at all.
+const std::string& WorkerFailedText(bool outOfMemory);
+const std::string& WorkerStartFailedText();
 
 }  // namespace sorvel::engine

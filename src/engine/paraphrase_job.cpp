@@ -1,9 +1,11 @@
 #include "engine/paraphrase_job.h"
 
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "engine/baidu_leg.h"
+#include "engine/diagnostics.h"
 #include "engine/engine_texts.h"
 #include "engine/leg_context.h"
 #include "engine/retry_pause.h"
@@ -15,6 +17,34 @@ namespace {
 
 std::jthread LaunchThread(int /*slot*/, std::function<void()> body) {
   return std::jthread(std::move(body));
+}
+
+// The index of a slot (1..4) in the job's per-slot arrays.
+std::size_t SlotIndex(int slot) {
+  return static_cast<std::size_t>(slot - 1);
+}
+
+// The box each slot's worker writes: slot 3 runs pipeline 4, slot 4 pipeline 3.
+ResultBox BoxOfSlot(int slot) {
+  switch (slot) {
+    case 1:
+      return ResultBox::Reference1;
+    case 2:
+      return ResultBox::Reference2;
+    case 3:
+      return ResultBox::Reference4;
+    default:
+      return ResultBox::Reference3;
+  }
+}
+
+// Writes a diagnostic line unless even building it fails.
+void TryDiagnostic(JobId job, int slot, const char* what) noexcept {
+  try {
+    WriteDiagnostic("job " + std::to_string(job) + " worker " + std::to_string(slot) + " " + what);
+  } catch (...) {
+    // A diagnostic line is never worth ending the program for.
+  }
 }
 
 }  // namespace
@@ -33,8 +63,16 @@ ParaphraseJob::~ParaphraseJob() {
 }
 
 void ParaphraseJob::Start() {
-  StartWorker(1, &ParaphraseJob::Pipeline1);
-  StartWorker(2, &ParaphraseJob::Pipeline2);
+  started_ = std::chrono::steady_clock::now();
+  ++running_;  // held until both starts were tried, so the job cannot end in between
+  {
+    // One lock over both starts: a first pipeline that asks whether the other one could
+    // start gets the answer only after it was tried.
+    std::lock_guard lock(mutex_);
+    StartWorkerLocked(1, &ParaphraseJob::Pipeline1);
+    StartWorkerLocked(2, &ParaphraseJob::Pipeline2);
+  }
+  WorkerEnded();
 }
 
 void ParaphraseJob::RequestStop() {
@@ -44,36 +82,108 @@ void ParaphraseJob::RequestStop() {
 void ParaphraseJob::Join() {
   // Slots 3 and 4 are written by the workers of slots 1 and 2: once those have ended, nothing
   // writes a slot any more.
-  for (int slot : {0, 1, 2, 3}) {
-    if (slots_[slot].joinable())
-      slots_[slot].join();
+  for (auto& slot : slots_) {
+    if (slot.joinable())
+      slot.join();
   }
 }
 
 void ParaphraseJob::StartWorker(int slot, void (ParaphraseJob::*pipeline)(),
                                 const std::function<void()>& publish) {
-  std::lock_guard lock(mutex_);
+  {
+    std::lock_guard lock(mutex_);
+    if (stop_.stop_requested())
+      return;
+    if (publish)
+      publish();
+    StartWorkerLocked(slot, pipeline);
+    if (!launchFailed_[SlotIndex(slot)])
+      return;
+  }
+  // Called by a worker: it can wait for the box write itself.
+  ShowWorkerError(slot, WorkerStartFailedText());
+}
+
+void ParaphraseJob::StartWorkerLocked(int slot, void (ParaphraseJob::*pipeline)()) {
   if (stop_.stop_requested())
     return;
-  if (publish)
-    publish();
+  attempted_[SlotIndex(slot)] = true;
   ++running_;
   try {
-    slots_[slot - 1] = launcher_(slot, [this, pipeline] { RunWorker(pipeline); });
+    slots_[SlotIndex(slot)] = launcher_(slot, [this, slot, pipeline] { RunWorker(slot, pipeline); });
   } catch (const std::exception&) {
     // No thread: the slot stays empty, the pipeline does not run, the starter carries on.
-    slots_[slot - 1] = std::jthread();
+    slots_[SlotIndex(slot)] = std::jthread();
+    launchFailed_[SlotIndex(slot)] = true;
+    ++tally_.errors;
     --running_;
+    TryDiagnostic(id_, slot, "could not be started");
   }
 }
 
-void ParaphraseJob::RunWorker(void (ParaphraseJob::*pipeline)()) {
+void ParaphraseJob::RunWorker(int slot, void (ParaphraseJob::*pipeline)()) {
+  // Whatever ends a worker early (out of memory, a fault anywhere below), its box must not
+  // keep the waiting notice for ever.
+  bool failed = false;
+  bool outOfMemory = false;
   try {
     (this->*pipeline)();
-  } catch (const std::exception&) {
-    // A worker that cannot go on (out of memory) ends quietly; its box keeps its text.
+  } catch (const std::bad_alloc&) {
+    failed = outOfMemory = true;
+  } catch (...) {
+    failed = true;
   }
-  --running_;
+  if (failed) {
+    ++tally_.errors;
+    TryDiagnostic(id_, slot, outOfMemory ? "ran out of memory" : "ended by an exception");
+    ShowWorkerError(slot, WorkerFailedText(outOfMemory));
+  }
+  WorkerEnded();
+}
+
+void ParaphraseJob::WorkerEnded() {
+  if (--running_ != 0)
+    return;
+  JobEnd end;
+  end.job = id_;
+  end.stopped = stop_.stop_requested();
+  end.failedTries = tally_.failedTries.load();
+  end.errors = tally_.errors.load();
+  end.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - started_);
+  // A job that simply finished says nothing.
+  if (end.stopped || end.failedTries > 0 || end.errors > 0) {
+    try {
+      WriteDiagnostic(JobEndLine(end));
+    } catch (...) {
+      // A diagnostic line is never worth ending the program for.
+    }
+  }
+}
+
+void ParaphraseJob::ShowWorkerError(int slot, const std::string& message) {
+  // Slot 1's English goes on in slot 3, slot 2's in slot 4.
+  bool dependentStarted = true;
+  if (slot <= 2) {
+    std::lock_guard lock(mutex_);
+    dependentStarted = attempted_[SlotIndex(slot + 2)];
+  }
+  try {
+    Write(BoxOfSlot(slot), message);
+    if (!dependentStarted)
+      Write(BoxOfSlot(slot + 2), message);
+  } catch (...) {
+    // Nothing more can be shown; the job's line on standard error still tells.
+  }
+}
+
+void ParaphraseJob::ShowLaunchFailure(int otherSlot) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!launchFailed_[SlotIndex(otherSlot)])
+      return;
+  }
+  ShowWorkerError(otherSlot, WorkerStartFailedText());
 }
 
 bool ParaphraseJob::Write(ResultBox box, const std::string& text) {
@@ -106,11 +216,12 @@ void ParaphraseJob::Pipeline1() {
   constexpr ResultBox kBox = ResultBox::Reference1;
   if (!WaitStartDelay() || !Write(kBox, WaitingNotice()))
     return;
+  ShowLaunchFailure(2);
   const std::string salt = std::to_string(UnixTimeNow());
   const auto source = ReadSource();
   if (!source)
     return;
-  const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token()};
+  const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token(), &tally_};
   const LegResult english =
       BaiduLeg(Direction::ChineseToEnglish, *source, salt, credentials_, context);
   if (english.status == LegResult::Status::kStopped)
@@ -131,10 +242,11 @@ void ParaphraseJob::Pipeline2() {
   constexpr ResultBox kBox = ResultBox::Reference2;
   if (!WaitStartDelay() || !Write(kBox, WaitingNotice()))
     return;
+  ShowLaunchFailure(1);
   const auto source = ReadSource();
   if (!source)
     return;
-  const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token()};
+  const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token(), &tally_};
   const LegResult english = SogouLeg(Direction::ChineseToEnglish, *source, context);
   if (english.status == LegResult::Status::kStopped)
     return;
@@ -149,7 +261,7 @@ void ParaphraseJob::Pipeline3() {
   const std::string salt = std::to_string(UnixTimeNow());
   // Published before this worker was started and never written again.
   const std::string& english = sogouEnglish_;
-  const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token()};
+  const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token(), &tally_};
   WriteOutcome(kBox, BaiduLeg(Direction::EnglishToChinese, english, salt, credentials_, context));
 }
 
@@ -162,7 +274,7 @@ void ParaphraseJob::Pipeline4() {
     Write(kBox, *baiduFailure_);
     return;
   }
-  const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token()};
+  const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token(), &tally_};
   WriteOutcome(kBox, SogouLeg(Direction::EnglishToChinese, baiduEnglish_, context));
 }
 

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "engine/box_access.h"
 #include "engine/credentials.h"
 #include "engine/engine_settings.h"
+#include "engine/leg_context.h"
 #include "engine/leg_result.h"
 
 namespace sorvel::engine {
@@ -53,10 +55,21 @@ class ParaphraseJob {
   static constexpr int kSlots = 4;
 
   // Starts a worker into the slot unless the job is stopped. With `publish`, first runs it
-  // under the same lock, so a stopped job never publishes either.
+  // under the same lock, so a stopped job never publishes either. A worker that cannot be
+  // started leaves a message in its box (slots 3 and 4 here; slots 1 and 2 through the
+  // other first pipeline, as Start() runs on the thread that carries out box writes).
   void StartWorker(int slot, void (ParaphraseJob::*pipeline)(),
                    const std::function<void()>& publish = {});
-  void RunWorker(void (ParaphraseJob::*pipeline)());
+  void StartWorkerLocked(int slot, void (ParaphraseJob::*pipeline)());
+  void RunWorker(int slot, void (ParaphraseJob::*pipeline)());
+  // Counts a worker out; the last one writes the job's diagnostic line when it has one.
+  void WorkerEnded();
+
+  // Puts `message` where the worker of `slot` would have written its result, and into the
+  // box of the pipeline that would have continued from it when that was never started.
+  void ShowWorkerError(int slot, const std::string& message);
+  // In a first pipeline: the message of the other first pipeline if it could not start.
+  void ShowLaunchFailure(int otherSlot);
 
   void Pipeline1();
   void Pipeline2();
@@ -77,9 +90,13 @@ class ParaphraseJob {
   WorkerLauncher launcher_;
   std::stop_source stop_;
   std::atomic<int> running_{0};
+  JobTally tally_;
+  std::chrono::steady_clock::time_point started_;
 
   std::mutex mutex_;  // guards the slots and the hand-off texts while workers are started
   std::array<std::jthread, kSlots> slots_;
+  std::array<bool, kSlots> attempted_{};     // a start into the slot was tried
+  std::array<bool, kSlots> launchFailed_{};  // ... and no thread could be started
   // Hand-off texts: written once by the first pipelines before the reader is started.
   std::string baiduEnglish_;
   std::optional<std::string> baiduFailure_;  // the Baidu error message instead of English

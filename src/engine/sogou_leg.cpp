@@ -1,9 +1,11 @@
 #include "engine/sogou_leg.h"
 
+#include <chrono>
 #include <utility>
 
 #include "engine/engine_texts.h"
 #include "engine/retry_pause.h"
+#include "engine/retry_reason.h"
 #include "engine/sogou_answer.h"
 #include "engine/translation_bound.h"
 #include "engine/url_encode.h"
@@ -32,7 +34,8 @@ LegResult SogouLeg(Direction direction, const std::string& text, const LegContex
   const std::string& notice =
       direction == Direction::ChineseToEnglish ? LoadFailedNotice() : ModifyFailedNotice();
   RetryPause pause(context.settings.firstPause, context.settings.maxPause);
-  while (true) {
+  for (int tryNumber = 1;; ++tryNumber) {
+    const auto tryStart = std::chrono::steady_clock::now();
     const net::WebAccessResponse response = net::WebAccess(request);
     if (context.stop.stop_requested())
       return LegResult::Stopped();
@@ -41,7 +44,11 @@ LegResult SogouLeg(Direction direction, const std::string& text, const LegContex
             ReadSogouAnswer(direction, response.body, LongestTranslation(text.size()))) {
       return LegResult::Translated(std::move(*translation));
     }
-    context.Notify(notice);
+    const RetryReason reason =
+        ReasonOfTry(response.failure,
+                    response.body.empty() ? RetryCause::kBrokenAnswer : RetryCause::kNoTranslation);
+    context.ReportFailedTry(Service::kSogou, direction, tryNumber, tryStart, reason);
+    context.Notify(RetryNotice(notice, reason, tryNumber - 1));
     if (!pause.Wait(context.stop))
       return LegResult::Stopped();
   }

@@ -183,4 +183,63 @@ TransferOutcome RunTransfer(CURL* easy, const TransferLimits& limits, std::stop_
   }
 }
 
+FailureReason FailureOf(const TransferOutcome& outcome) {
+  FailureReason reason;
+  reason.backendCode = static_cast<int>(outcome.code);
+  switch (outcome.end) {
+    case TransferEnd::kCompleted:
+      reason.kind = FailureKind::kNone;
+      return reason;
+    case TransferEnd::kStopped:
+      reason.kind = FailureKind::kStopped;
+      return reason;
+    case TransferEnd::kIdleTimeout:
+    case TransferEnd::kDeadline:
+      reason.kind = FailureKind::kTimeout;
+      return reason;
+    case TransferEnd::kFailed:
+      break;
+  }
+  switch (outcome.code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      reason.kind = FailureKind::kResolve;
+      break;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+      reason.kind = FailureKind::kConnect;
+      break;
+    case CURLE_OPERATION_TIMEDOUT:
+      reason.kind = FailureKind::kTimeout;
+      break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      reason.kind = FailureKind::kCertificate;
+      break;
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      reason.kind = FailureKind::kRedirectRefused;
+      break;
+    case CURLE_FILESIZE_EXCEEDED:
+      reason.kind = FailureKind::kTooLarge;
+      break;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_WRITE_ERROR:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_HTTP2:
+      reason.kind = FailureKind::kBadAnswer;
+      break;
+    default:
+      reason.kind = FailureKind::kOther;
+      break;
+  }
+  return reason;
+}
+
 }  // namespace sorvel::net

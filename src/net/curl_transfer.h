@@ -9,6 +9,8 @@
 #include <stop_token>
 #include <string>
 
+#include "net/failure_reason.h"
+
 namespace sorvel::net {
 
 // Initialises libcurl for the whole process, once, before the first handle is made.
@@ -68,5 +70,8 @@ struct TransferOutcome {
 // Performs the exchange of `easy` through a multi handle of its own. The handle stays
 // owned by the caller and can be examined afterwards.
 TransferOutcome RunTransfer(CURL* easy, const TransferLimits& limits, std::stop_token stop);
+
+// Why an exchange that ended so brought no answer; kind kNone when it completed.
+FailureReason FailureOf(const TransferOutcome& outcome);
 
 }  // namespace sorvel::net

@@ -47,14 +47,21 @@ std::string DecodeBody(std::string body, const HeaderSink& headers) {
 
 std::string FormPost(const std::string& url, const std::string& method, const std::string& body,
                      const FormPostOptions& options) {
+  FailureReason unused;
+  FailureReason& failure = options.failure != nullptr ? *options.failure : unused;
+  failure = {};
+  const auto fail = [&failure](FailureKind kind) {
+    failure.kind = kind;
+    return std::string();
+  };
   const std::string verb = UpperAscii(method);
   if (!IsWireSafeUrl(url) || !IsHttpToken(verb)) {
-    return {};
+    return fail(FailureKind::kOther);
   }
   EasyHandle easy = NewEasyHandle();
   HeaderList headers;
   if (!easy || !ComposeHeaders(headers, url)) {
-    return {};
+    return fail(FailureKind::kOther);
   }
   CURL* const handle = easy.get();
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
@@ -72,6 +79,12 @@ std::string FormPost(const std::string& url, const std::string& method, const st
 
   const TransferLimits limits{options.timeout, options.timeout, options.timeout, options.timeout};
   const TransferOutcome outcome = RunTransfer(handle, limits, options.stop);
+  failure = FailureOf(outcome);
+  if (headerSink.Complete()) {
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    failure.httpStatus = static_cast<int>(status);
+  }
   switch (outcome.end) {
     case TransferEnd::kStopped:
     case TransferEnd::kDeadline:
@@ -88,13 +101,22 @@ std::string FormPost(const std::string& url, const std::string& method, const st
       break;
   }
   if (bodySink.TooLarge()) {
-    return {};
+    return fail(FailureKind::kTooLarge);
   }
   std::string raw = bodySink.TakeBytes();
   if (raw.empty()) {
-    return {};
+    // An error status says more than an empty body does.
+    const bool errorStatus = failure.httpStatus < 200 || failure.httpStatus > 299;
+    return failure.Failed() && !errorStatus
+               ? std::string()
+               : fail(errorStatus ? FailureKind::kHttpStatus : FailureKind::kBadAnswer);
   }
-  return DecodeBody(std::move(raw), headerSink);
+  std::string decoded = DecodeBody(std::move(raw), headerSink);
+  if (decoded.empty()) {
+    return fail(FailureKind::kBadAnswer);
+  }
+  failure.kind = FailureKind::kNone;
+  return decoded;
 }
 
 }  // namespace sorvel::net

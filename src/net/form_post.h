@@ -5,6 +5,8 @@
 #include <stop_token>
 #include <string>
 
+#include "net/failure_reason.h"
+
 namespace sorvel::net {
 
 struct FormPostOptions {
@@ -12,6 +14,9 @@ struct FormPostOptions {
   std::chrono::milliseconds timeout{90000};
   // A stop request aborts the exchange at once; the call then returns the empty text.
   std::stop_token stop;
+  // When given, filled with why the answer is empty (kind kNone when there is one; the
+  // answer's HTTP status either way once an answer arrived).
+  FailureReason* failure = nullptr;
 };
 
 // Sends `body` (already form-encoded) to `url` with `method` and returns the answer body:

@@ -53,6 +53,7 @@ void HttpRequest::Open(const std::string& method, const std::string& url, bool /
   requestHeaders_.clear();
   ClearAnswer();
   if (!IsHttpToken(method) || !IsWireSafeUrl(url) || !HasHttpScheme(url)) {
+    lastFailure_.kind = FailureKind::kOther;
     return;
   }
   method_ = method;
@@ -109,6 +110,10 @@ int HttpRequest::Status() const {
   return status_;
 }
 
+const FailureReason& HttpRequest::LastFailure() const {
+  return lastFailure_;
+}
+
 bool HttpRequest::HasRequestHeader(std::string_view name) const {
   const std::string wanted = LowerAscii(name);
   for (const auto& header : requestHeaders_) {
@@ -123,10 +128,12 @@ void HttpRequest::ClearAnswer() {
   status_ = 0;
   responseHeaders_.clear();
   responseBody_.clear();
+  lastFailure_ = {};
 }
 
 void HttpRequest::Perform(const std::string& body) {
-  state_ = State::kSent;  // one Send per Open, whatever its outcome
+  state_ = State::kSent;                    // one Send per Open, whatever its outcome
+  lastFailure_.kind = FailureKind::kOther;  // until the exchange says otherwise
   EasyHandle easy = NewEasyHandle();
   if (!easy) {
     return;
@@ -196,12 +203,17 @@ void HttpRequest::Perform(const std::string& body) {
     limits.total = limits.connect + limits.send + limits.receive;
   }
   const TransferOutcome outcome = RunTransfer(handle, limits, stop_);
-  if (outcome.end != TransferEnd::kCompleted || bodySink.TooLarge()) {
+  lastFailure_ = FailureOf(outcome);
+  if (bodySink.TooLarge()) {
+    lastFailure_.kind = FailureKind::kTooLarge;
+  }
+  if (lastFailure_.Failed()) {
     return;
   }
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
   status_ = static_cast<int>(status);
+  lastFailure_.httpStatus = status_;
   responseHeaders_ = headerSink.Block();
   responseBody_ = bodySink.TakeBytes();
 }

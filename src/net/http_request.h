@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "net/failure_reason.h"
+
 namespace sorvel::net {
 
 class HttpRequest {
@@ -64,6 +66,8 @@ class HttpRequest {
   // The header lines of the final answer without its status line, each ended by CR LF.
   std::string GetAllResponseHeaders() const;
   int Status() const;
+  // Why the last exchange brought no answer; kind kNone when one arrived.
+  const FailureReason& LastFailure() const;
 
   // A stop request aborts a Send in progress at once; the exchange then counts as failed.
   void SetStopToken(std::stop_token stop) { stop_ = std::move(stop); }
@@ -95,6 +99,7 @@ class HttpRequest {
   int status_ = 0;
   std::string responseHeaders_;
   std::string responseBody_;
+  FailureReason lastFailure_;
 };
 
 }  // namespace sorvel::net

@@ -125,6 +125,7 @@ WebAccessResponse WebAccess(const WebAccessRequest& request) {
   response.body = object.ResponseBody();
   response.returnedHeaders = NormaliseSetCookie(object.GetAllResponseHeaders());
   response.status = object.Status();
+  response.failure = object.LastFailure();
   response.returnedCookies = ReturnedCookies(response.returnedHeaders);
   return response;
 }

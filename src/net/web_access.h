@@ -6,6 +6,8 @@
 #include <stop_token>
 #include <string>
 
+#include "net/failure_reason.h"
+
 namespace sorvel::net {
 
 class HttpRequest;
@@ -33,6 +35,7 @@ struct WebAccessResponse {
   std::string returnedHeaders;  // response header lines, CR LF separated
   std::string returnedCookies;  // name=value of each Set-Cookie, joined by "; "
   int status = 0;               // 0 when there was no response
+  FailureReason failure;        // why there was no response; kind kNone when there was one
 };
 
 WebAccessResponse WebAccess(const WebAccessRequest& request);

@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <algorithm>
 
 #include "config/config.h"
 #include "config/options.h"
+#include "engine/engine_texts.h"
 #include "text/count_characters.h"
 #include "ui/app_icon.h"
 #include "ui/box_bridge.h"
@@ -29,6 +31,8 @@ const char16_t kWelcomeText[] =
     u"电脑将自动帮您连接“云服务”改变论文的语句，请您在下方的修改结果中选择需要的条目，"
     u"或者您可以自行修改！";
 
+const char16_t kEmptySourceNotice[] = u"请先在此输入需要修改的内容，再点击【修改】。";
+
 namespace {
 
 // Box i (编辑框i+1) sits at the left; its group box (分组框i+1) to its right holds the
@@ -47,6 +51,12 @@ QPushButton* AddButton(QWidget* parent, int number, const QString& text, QRect g
   // anywhere else that does not take it goes to 修改.
   button->setAutoDefault(true);
   return button;
+}
+
+// No text to reword: nothing, or white space only (ASCII white space, line breaks, tabs,
+// full-width spaces and the other Unicode spaces).
+bool IsBlank(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
 int ResultIndex(engine::ResultBox box) {
@@ -134,10 +144,25 @@ void MainWindow::BuildLayout() {
   overlapMarker_ = new OverlapMarker(*boxes_[0], {boxes_[1], boxes_[2], boxes_[3], boxes_[4]},
                                      shares_, config::LoadMatchRun(), this);
 
+  BuildSourceNotice();
+
   // Esc closes the window whichever control has the focus; no control here takes Esc.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void MainWindow::BuildSourceNotice() {
+  // A child of the source box's viewport, shown only while the box holds no text: it covers
+  // nothing, and clicks go through it to the box.
+  sourceNotice_ = new QLabel(QString::fromUtf16(kEmptySourceNotice), boxes_[0]->viewport());
+  sourceNotice_->setObjectName(QStringLiteral("sourceNotice"));
+  sourceNotice_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  sourceNotice_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  sourceNotice_->adjustSize();
+  sourceNotice_->move(4, 2);
+  sourceNotice_->hide();
+  connect(boxes_[0], &QPlainTextEdit::textChanged, sourceNotice_, &QWidget::hide);
 }
 
 void MainWindow::UpdateCounter(int index) {
@@ -163,6 +188,14 @@ void MainWindow::WriteResultBox(engine::ResultBox box, const std::string& text) 
 }
 
 void MainWindow::Modify() {
+  // Checked before the credentials: a press with nothing to reword could not start a job
+  // whatever the settings say, and a notice says so without a modal window in the way. The
+  // results stay, and so does the running job.
+  if (IsBlank(boxes_[0]->toPlainText())) {
+    sourceNotice_->show();
+    return;
+  }
+  sourceNotice_->hide();
   if (credentials_.Get().BothEmpty()) {
     ShowSettings(SettingsReason::kCredentialsMissing);  // no job, not after it closes either
     return;
@@ -170,6 +203,10 @@ void MainWindow::Modify() {
   // The engine stops the running job, waits its start delay on its own and starts the
   // new workers; the UI thread goes straight back to its events.
   paraphraser_->Modify();
+  // From now on no box may show a result of the previous passage: the old job's writes are
+  // dropped, and the new one's replace this notice.
+  for (int i = 1; i <= 4; ++i)
+    boxes_[i]->WriteGbk(engine::WaitingNotice());
 }
 
 void MainWindow::OpenSettings() {

@@ -33,7 +33,9 @@ class MainWindow : public QWidget {
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // The 修改 command: the settings window when both credentials are empty, else a new job.
+  // The 修改 command: a notice and nothing else when the source box holds no text (white
+  // space only counts as none); else the settings window when both credentials are empty;
+  // else a new job, with the waiting notice in all four result boxes at once.
   void Modify();
   // 参数设置: the settings window, modal; returns when it has closed.
   void OpenSettings();
@@ -51,6 +53,7 @@ class MainWindow : public QWidget {
   void UpdateCounter(int index);
   void CopyBox(int index);
   void WriteResultBox(engine::ResultBox box, const std::string& text);
+  void BuildSourceNotice();
   void ShutDown();
 
   engine::CredentialStore credentials_;
@@ -62,6 +65,9 @@ class MainWindow : public QWidget {
   std::array<QLabel*, 4> shares_{};  // 重合标签2..5
   std::array<CopyFeedback*, 4> copyFeedback_{};
   OverlapMarker* overlapMarker_ = nullptr;
+  // Says what to do after 修改 found the source box empty; it lies over the empty box, so it
+  // moves no control, and goes when the source is edited or a job starts.
+  QLabel* sourceNotice_ = nullptr;
   // Declared before the engine, which uses it, so it is destroyed after it.
   std::unique_ptr<BoxBridge> bridge_;
   std::unique_ptr<engine::Paraphraser> paraphraser_;
@@ -69,5 +75,7 @@ class MainWindow : public QWidget {
 
 // The text 编辑框1 holds when the window opens.
 extern const char16_t kWelcomeText[];
+// The notice shown when 修改 finds nothing to reword.
+extern const char16_t kEmptySourceNotice[];
 
 }  // namespace sorvel::ui

@@ -24,6 +24,8 @@ using sorvel::testing::Fault;
 using testing::FakeCredentials;
 using testing::FastSettings;
 using testing::LegRun;
+using testing::NoticeLine;
+using testing::NoticeLines;
 using Status = LegResult::Status;
 
 constexpr char kSalt[] = "1435660288";
@@ -91,7 +93,7 @@ TEST_F(BaiduLegTest, RetriesAnEmptyAnswerWithTheSameBodyAndShowsTheNotice) {
   for (const auto& write : writes) {
     EXPECT_EQ(write.job, LegRun::kJob);
     EXPECT_EQ(write.box, ResultBox::Reference3);
-    EXPECT_EQ(write.text, LoadFailedNotice());
+    EXPECT_EQ(NoticeLine(write.text), LoadFailedNotice());
   }
 }
 
@@ -109,7 +111,7 @@ TEST(BaiduLegFaultTest, RetriesTransportFailures) {
                                       run.Context(ResultBox::Reference1));
     EXPECT_EQ(result.text, "[Baidu zh>en] ok");
     EXPECT_EQ(baidu.RequestCount(), 3u);
-    EXPECT_EQ(run.boxes.TextsOf(ResultBox::Reference1),
+    EXPECT_EQ(NoticeLines(run.boxes.TextsOf(ResultBox::Reference1)),
               std::vector<std::string>(2, LoadFailedNotice()));
   }
 }
@@ -154,7 +156,7 @@ TEST_F(BaiduLegTest, RetriesTransientErrorCodesAfterTheirLeastPause) {
     EXPECT_EQ(result.text, Gbk("[Baidu en>zh] ok"));
     EXPECT_EQ(baidu.RequestCount(), sent += 2);
   }
-  EXPECT_EQ(run.boxes.TextsOf(ResultBox::Reference1),
+  EXPECT_EQ(NoticeLines(run.boxes.TextsOf(ResultBox::Reference1)),
             std::vector<std::string>(std::size(cases), LoadFailedNotice()));
 }
 
@@ -220,7 +222,7 @@ TEST_F(BaiduLegTest, ErrorPagesAndCutAnswersAreRetried) {
     EXPECT_EQ(result.status, Status::kTranslated);
     EXPECT_EQ(result.text, "[Baidu zh>en] ok");
     ASSERT_FALSE(run.boxes.Writes().empty());
-    EXPECT_EQ(run.boxes.Writes().front().text, LoadFailedNotice());
+    EXPECT_EQ(NoticeLine(run.boxes.Writes().front().text), LoadFailedNotice());
   }
 }
 
@@ -290,7 +292,8 @@ TEST_F(BaiduLegTest, ATranslationFarLongerThanItsSourceIsAFailedTry) {
     repair.join();
     EXPECT_EQ(result.text, "[Baidu zh>en] ok");
     ASSERT_FALSE(run.boxes.Writes().empty());
-    EXPECT_EQ(run.boxes.Writes().front().text, LoadFailedNotice());
+    EXPECT_EQ(run.boxes.Writes().front().text,
+              LoadFailedNotice() + "\r\n" + Gbk("（译文长度异常）"));
   }
 }
 

@@ -14,9 +14,10 @@ namespace {
 
 TEST(BoxNoticesTest, NoticesAndMessagesAreRecognisedWithOrWithoutMoreLines) {
   const std::string notices[] = {
-      WaitingNotice(),        LoadFailedNotice(),         ModifyFailedNotice(),
-      SogouFailureText(),     BaiduErrorMessage("52003"), BaiduErrorMessage("54004"),
-      BaiduErrorMessage("x"),
+      WaitingNotice(),         LoadFailedNotice(),         ModifyFailedNotice(),
+      SogouFailureText(),      BaiduErrorMessage("52003"), BaiduErrorMessage("54004"),
+      BaiduErrorMessage("x"),  WorkerFailedText(false),    WorkerFailedText(true),
+      WorkerStartFailedText(),
   };
   for (const std::string& notice : notices) {
     EXPECT_TRUE(IsBoxNotice(notice));

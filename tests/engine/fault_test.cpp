@@ -76,7 +76,7 @@ class FaultTest : public ::testing::Test {
     EXPECT_EQ(result.text, expected);
     ASSERT_FALSE(writes.empty());
     for (const auto& write : writes)
-      EXPECT_EQ(write.text, notice);
+      EXPECT_EQ(testing::NoticeLine(write.text), notice);
   }
 
   sorvel::testing::FakeBaiduService baidu;

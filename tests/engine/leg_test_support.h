@@ -3,10 +3,13 @@
 // short pauses, and a context for running one leg.
 
 #include <chrono>
+#include <mutex>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "engine/credentials.h"
+#include "engine/diagnostics.h"
 #include "engine/engine_settings.h"
 #include "engine/leg_context.h"
 #include "recording_boxes.h"
@@ -30,6 +33,16 @@ inline EngineSettings FastSettings(const std::string& baiduUrl, const std::strin
   return settings;
 }
 
+// The first line of a box text: a retry notice without the line that gives its reason.
+inline std::string NoticeLine(const std::string& text) {
+  return text.substr(0, text.find("\r\n"));
+}
+inline std::vector<std::string> NoticeLines(std::vector<std::string> texts) {
+  for (auto& text : texts)
+    text = NoticeLine(text);
+  return texts;
+}
+
 inline Credentials FakeCredentials() {
   return {sorvel::testing::FakeBaiduService::kAppId, sorvel::testing::FakeBaiduService::kAppKey};
 }
@@ -43,6 +56,29 @@ struct LegRun {
   static constexpr JobId kJob = 7;
 
   LegContext Context(ResultBox box) { return {settings, boxes, kJob, box, stop.get_token()}; }
+};
+
+// Catches the diagnostic lines written while it lives, instead of standard error.
+class CapturedDiagnostics {
+ public:
+  CapturedDiagnostics()
+      : previous_(SetDiagnosticSink([this](const std::string& line) {
+          std::lock_guard lock(mutex_);
+          lines_.push_back(line);
+        })) {}
+  ~CapturedDiagnostics() { SetDiagnosticSink(std::move(previous_)); }
+  CapturedDiagnostics(const CapturedDiagnostics&) = delete;
+  CapturedDiagnostics& operator=(const CapturedDiagnostics&) = delete;
+
+  std::vector<std::string> Lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+  DiagnosticSink previous_;
 };
 
 }  // namespace sorvel::engine::testing

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -25,6 +29,7 @@ using sorvel::testing::FakeSogouService;
 using sorvel::testing::RawRequest;
 using testing::FakeCredentials;
 using testing::FastSettings;
+using testing::NoticeLine;
 using testing::RecordingBoxes;
 
 constexpr JobId kJob = 41;
@@ -145,7 +150,8 @@ TEST_F(ParaphraseJobTest, RetryNoticesShowUntilTheResultArrives) {
     EXPECT_EQ(texts.front(), WaitingNotice());
     EXPECT_EQ(texts.back(), result);
     for (std::size_t i = 1; i + 1 < texts.size(); ++i) {
-      EXPECT_TRUE(texts[i] == LoadFailedNotice() || texts[i] == ModifyFailedNotice());
+      const std::string notice = NoticeLine(texts[i]);
+      EXPECT_TRUE(notice == LoadFailedNotice() || notice == ModifyFailedNotice());
       ++notices;
     }
   }
@@ -187,16 +193,20 @@ TEST_F(ParaphraseJobTest, AnAnswerWithoutTranslationHandsOnAnEmptyEnglish) {
   EXPECT_EQ(sogou.RequestCount(), 2u);  // the empty English is not sent on by pipeline 4
 }
 
-TEST_F(ParaphraseJobTest, AWorkerThatCannotStartLeavesItsBoxAlone) {
-  const std::map<int, std::vector<ResultBox>> untouched = {
+TEST_F(ParaphraseJobTest, AWorkerThatCannotStartLeavesAMessageInsteadOfTheWaitingNotice) {
+  // The window shows the waiting notice in all four boxes at a press: a pipeline that never
+  // runs must replace it. Slots 1 and 2 are started on the window's thread, so the other
+  // first pipeline writes their message; slot 1 feeds slot 3, slot 2 feeds slot 4.
+  const std::map<int, std::vector<ResultBox>> failed = {
       {1, {ResultBox::Reference1, ResultBox::Reference4}},
       {2, {ResultBox::Reference2, ResultBox::Reference3}},
       {3, {ResultBox::Reference4}},
       {4, {ResultBox::Reference3}},
   };
-  for (const auto& [failingSlot, idle] : untouched) {
+  for (const auto& [failingSlot, messageBoxes] : failed) {
     SCOPED_TRACE(failingSlot);
     boxes.Clear();
+    testing::CapturedDiagnostics diagnostics;
     RunJob("ok", [slot = failingSlot](int s, std::function<void()> body) {
       if (s == slot) {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
@@ -205,16 +215,156 @@ TEST_F(ParaphraseJobTest, AWorkerThatCannotStartLeavesItsBoxAlone) {
     });
     for (const ResultBox box : {ResultBox::Reference1, ResultBox::Reference2, ResultBox::Reference3,
                                 ResultBox::Reference4}) {
-      const bool isIdle = std::find(idle.begin(), idle.end(), box) != idle.end();
-      const auto texts = boxes.TextsOf(box);
-      if (isIdle) {
-        EXPECT_TRUE(texts.empty()) << static_cast<int>(box);
+      const bool hasMessage =
+          std::find(messageBoxes.begin(), messageBoxes.end(), box) != messageBoxes.end();
+      const auto shown = boxes.Shown(box);
+      ASSERT_TRUE(shown.has_value()) << static_cast<int>(box);
+      if (hasMessage) {
+        EXPECT_EQ(*shown, WorkerStartFailedText()) << static_cast<int>(box);
       } else {
-        ASSERT_EQ(texts.size(), 2u) << static_cast<int>(box);
-        EXPECT_NE(texts.back().find("ok"), std::string::npos);
+        EXPECT_NE(shown->find("ok"), std::string::npos) << static_cast<int>(box);
       }
     }
+    const auto lines = diagnostics.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "job 41 worker " + std::to_string(failingSlot) + " could not be started");
+    EXPECT_NE(lines[1].find("0 failed tries, 1 worker errors"), std::string::npos) << lines[1];
   }
+}
+
+// A box interface whose reads or writes fail the way a worker can fail anywhere: by an
+// exception out of memory or out of some other fault.
+class ThrowingBoxes : public RecordingBoxes {
+ public:
+  std::function<void()> onRead;
+  std::function<void(ResultBox, const std::string&)> onWrite;
+
+  std::optional<std::string> ReadSource(JobId job, std::stop_token stop) override {
+    if (onRead)
+      onRead();
+    return RecordingBoxes::ReadSource(job, stop);
+  }
+  void WriteResult(JobId job, ResultBox box, std::string text, std::stop_token stop) override {
+    if (onWrite)
+      onWrite(box, text);
+    RecordingBoxes::WriteResult(job, box, std::move(text), stop);
+  }
+};
+
+TEST_F(ParaphraseJobTest, AWorkerEndedByAnExceptionSaysSoInItsBoxes) {
+  const std::string oom = WorkerFailedText(true);
+  const std::string other = WorkerFailedText(false);
+  const std::string waiting = WaitingNotice();
+  struct Case {
+    const char* name;
+    std::function<void(ThrowingBoxes&)> arm;
+    std::map<ResultBox, std::vector<std::string>> texts;
+  };
+  const Case cases[] = {
+      {"out of memory before the hand-off",
+       [](ThrowingBoxes& b) { b.onRead = [] { throw std::bad_alloc(); }; },
+       // Pipelines 3 and 4 never start: their boxes get the message in place of the notice.
+       {{ResultBox::Reference1, {waiting, oom}},
+        {ResultBox::Reference2, {waiting, oom}},
+        {ResultBox::Reference3, {oom}},
+        {ResultBox::Reference4, {oom}}}},
+      {"something that is no std::exception",
+       [](ThrowingBoxes& b) { b.onRead = [] { throw 42; }; },
+       {{ResultBox::Reference1, {waiting, other}},
+        {ResultBox::Reference2, {waiting, other}},
+        {ResultBox::Reference3, {other}},
+        {ResultBox::Reference4, {other}}}},
+      {"out of memory after the hand-off",
+       [](ThrowingBoxes& b) {
+         auto thrown = std::make_shared<std::atomic<bool>>(false);
+         b.onWrite = [thrown](ResultBox box, const std::string& text) {
+           if (box == ResultBox::Reference1 && text.starts_with("[Baidu en>zh]") &&
+               !thrown->exchange(true)) {
+             throw std::bad_alloc();
+           }
+         };
+       },
+       // Pipeline 4 had started: it finishes its own result.
+       {{ResultBox::Reference1, {waiting, oom}},
+        {ResultBox::Reference2, {waiting, "[Sogou en>zh] [Sogou zh>en] ok"}},
+        {ResultBox::Reference3, {waiting, "[Baidu en>zh] [Sogou zh>en] ok"}},
+        {ResultBox::Reference4, {waiting, "[Sogou en>zh] [Baidu zh>en] ok"}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThrowingBoxes throwing;
+    throwing.SetSource("ok");
+    c.arm(throwing);
+    testing::CapturedDiagnostics diagnostics;
+    {
+      ParaphraseJob job(kJob, settings, credentials, throwing);
+      job.Start();
+      ASSERT_TRUE(WaitUntilEnded(job));
+    }
+    for (const auto& [box, texts] : c.texts)
+      EXPECT_EQ(throwing.TextsOf(box), texts) << static_cast<int>(box);
+    const auto lines = diagnostics.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("worker errors"), std::string::npos) << lines.back();
+    EXPECT_EQ(lines.back().find(" 0 worker errors"), std::string::npos) << lines.back();
+  }
+}
+
+TEST_F(ParaphraseJobTest, DiagnosticLinesTellFailuresButNeverTextOrCredentials) {
+  // A source that is easy to find in any form: GBK, UTF-8, percent-encoded.
+  const std::string source = Gbk("机密的论文段落 SECRETPASSAGE");
+  baidu.FailNext(2, FakeBaiduService::Mode::kEmptyBody);
+  sogou.FailNext(2, FakeSogouService::Mode::kErrorPage);
+  testing::CapturedDiagnostics diagnostics;
+  RunJob(source);
+
+  const auto lines = diagnostics.Lines();
+  const auto failedTries = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find(" failed after ") != std::string::npos;
+  });
+  EXPECT_EQ(failedTries, 4);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("job 41 ended after ", 0), 0u) << lines.back();
+  EXPECT_NE(lines.back().find(", 4 failed tries, 0 worker errors"), std::string::npos);
+
+  std::vector<std::string> secrets = {source,
+                                      AnsiToUtf8(source),
+                                      "SECRETPASSAGE",
+                                      FakeBaiduService::kAppId,
+                                      FakeBaiduService::kAppKey,
+                                      "q=",
+                                      "text=",
+                                      "127.0.0.1"};
+  for (const auto& request : baidu.Requests())
+    secrets.push_back(request.FormField("sign"));
+  for (const auto& line : lines) {
+    for (const auto& secret : secrets)
+      EXPECT_EQ(line.find(secret), std::string::npos) << line;
+  }
+}
+
+TEST_F(ParaphraseJobTest, OnlyTroubledJobsWriteDiagnostics) {
+  {
+    testing::CapturedDiagnostics diagnostics;
+    RunJob("ok");
+    EXPECT_TRUE(diagnostics.Lines().empty());
+  }
+  // A job stopped while its requests hang says so once it has wound down.
+  baidu.SetMode(FakeBaiduService::Mode::kHang);
+  sogou.SetMode(FakeSogouService::Mode::kHang);
+  testing::CapturedDiagnostics diagnostics;
+  boxes.SetSource("ok");
+  {
+    ParaphraseJob job(kJob, settings, credentials, boxes);
+    job.Start();
+    ASSERT_TRUE(baidu.WaitForRequests(1));
+    ASSERT_TRUE(sogou.WaitForRequests(1));
+    job.RequestStop();
+    ASSERT_TRUE(WaitUntilEnded(job, 5s));
+  }
+  const auto lines = diagnostics.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("job 41 stopped after ", 0), 0u) << lines[0];
 }
 
 TEST_F(ParaphraseJobTest, AStopEndsWorkersWithHangingRequestsPromptly) {

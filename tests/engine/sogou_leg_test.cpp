@@ -21,6 +21,8 @@ using sorvel::testing::FakeSogouService;
 using sorvel::testing::Fault;
 using testing::FastSettings;
 using testing::LegRun;
+using testing::NoticeLine;
+using testing::NoticeLines;
 using Status = LegResult::Status;
 
 class SogouLegTest : public ::testing::Test {
@@ -97,7 +99,8 @@ TEST_F(SogouLegTest, RetriesUnusableAnswersWithTheDirectionsNotice) {
     for (std::size_t i = before; i < requests.size(); ++i) {
       EXPECT_EQ(requests[i].body, requests[before].body);
     }
-    EXPECT_EQ(run.boxes.TextsOf(box, LegRun::kJob), std::vector<std::string>(3, c.notice));
+    EXPECT_EQ(NoticeLines(run.boxes.TextsOf(box, LegRun::kJob)),
+              std::vector<std::string>(3, c.notice));
     run.boxes.Clear();
   }
 }
@@ -114,7 +117,7 @@ TEST(SogouLegFaultTest, RetriesTransportFailures) {
         SogouLeg(Direction::ChineseToEnglish, "ok", run.Context(ResultBox::Reference2));
     EXPECT_EQ(result.text, "[Sogou zh>en] ok");
     EXPECT_EQ(sogou.RequestCount(), 3u);
-    EXPECT_EQ(run.boxes.TextsOf(ResultBox::Reference2),
+    EXPECT_EQ(NoticeLines(run.boxes.TextsOf(ResultBox::Reference2)),
               std::vector<std::string>(2, LoadFailedNotice()));
   }
 }

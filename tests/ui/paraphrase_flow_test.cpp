@@ -8,12 +8,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
+#include "support/refusing_port.h"
 #include "text/count_characters.h"
 #include "text/encoding.h"
 #include "ui/main_window.h"
@@ -94,21 +98,111 @@ TEST_F(ParaphraseFlowTest, AWholeJobFillsAllFourBoxes) {
     EXPECT_EQ(request.FormField("appid"), FakeBaiduService::kAppId);
 }
 
-TEST_F(ParaphraseFlowTest, TheWaitingNoticeShowsThirteenCharacters) {
+TEST_F(ParaphraseFlowTest, APressPutsTheWaitingNoticeIntoAllFourBoxesAtOnce) {
   StoreCredentials();
   StoreEndpoints();
-  baidu_.SetMode(FakeBaiduService::Mode::kHang);
-  sogou_.SetMode(FakeSogouService::Mode::kHang);
   MainWindow window;
   window.show();
+  SetSource(window, "上一段");
   ClickModify(window);
+  ASSERT_TRUE(
+      WaitUntil([&] { return BoxUtf8(window, 5) == "[Sogou en>zh] [Baidu zh>en] 上一段"; }));
+  ASSERT_TRUE(WaitUntil([&] { return !window.Engine().Busy(); }));
+
+  // The next passage's services hang: no box may go on showing a result of the last one,
+  // not even those whose pipelines start only after a first leg.
+  baidu_.SetMode(FakeBaiduService::Mode::kHang);
+  sogou_.SetMode(FakeSogouService::Mode::kHang);
+  SetSource(window, "下一段");
+  ClickModify(window);
+  for (int number = 2; number <= 5; ++number) {
+    EXPECT_EQ(BoxUtf8(window, number), kWaitingNotice) << number;
+    EXPECT_EQ(LabelText(window, number), QStringLiteral("13字")) << number;
+  }
+  ASSERT_TRUE(WaitUntil([&] { return baidu_.RequestCount() >= 2 && sogou_.RequestCount() >= 2; }));
+  for (int number = 2; number <= 5; ++number)
+    EXPECT_EQ(BoxUtf8(window, number), kWaitingNotice) << number;
+}
+
+TEST_F(ParaphraseFlowTest, ABlankSourceStartsNothingAndSaysWhatToDo) {
+  StoreCredentials();
+  StoreEndpoints();
+  MainWindow window;
+  window.show();
+  QLabel* notice = Child<QLabel>(window, QStringLiteral("sourceNotice"));
+  EXPECT_FALSE(notice->isVisible());
+  for (int number = 2; number <= 5; ++number)
+    Child<TextBox>(window, QStringLiteral("编辑框%1").arg(number))
+        ->WriteGbk(text::Utf8ToGbk("结果" + std::to_string(number)));
+  std::vector<QRect> geometries;
+  const auto controls = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (const QWidget* control : controls)
+    geometries.push_back(control->geometry());
+
+  // ASCII white space, line breaks, tabs and full-width spaces all count as nothing.
+  for (const char* blank : {"", "   ", "\r\n\t \r\n", "　　", " \t　\n"}) {
+    SCOPED_TRACE(blank);
+    SetSource(window, blank);
+    EXPECT_FALSE(notice->isVisible());  // any edit takes the notice away
+    ClickModify(window);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QString::fromUtf16(kEmptySourceNotice));
+    EXPECT_EQ(window.Engine().CurrentJob(), 0u);
+    for (int number = 2; number <= 5; ++number)
+      EXPECT_EQ(BoxUtf8(window, number), "结果" + std::to_string(number));
+  }
+  // The notice moved no control.
+  for (qsizetype i = 0; i < controls.size(); ++i)
+    EXPECT_EQ(controls[i]->geometry(), geometries[static_cast<std::size_t>(i)])
+        << controls[i]->objectName().toStdString();
+  EXPECT_EQ(baidu_.RequestCount() + sogou_.RequestCount(), 0u);
+
+  // A press with text starts the job and the notice goes.
+  ClickModify(window);
+  EXPECT_TRUE(notice->isVisible());
+  SetSource(window, "有内容");
+  ClickModify(window);
+  EXPECT_FALSE(notice->isVisible());
+  EXPECT_NE(window.Engine().CurrentJob(), 0u);
+}
+
+TEST_F(ParaphraseFlowTest, ABlankSourceIsToldBeforeMissingCredentials) {
+  StoreEndpoints();
+  MainWindow window;
+  window.show();
+  SetSource(window, " ");
+  bool modalOpened = false;
+  // Closes a settings window if one opens, so that a fault fails the test instead of
+  // hanging it.
+  QTimer::singleShot(0, &window, [&] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      modalOpened = true;
+      dialog->reject();
+    }
+  });
+  ClickModify(window);
+  QApplication::processEvents();
+  EXPECT_FALSE(modalOpened);
+  EXPECT_TRUE(Child<QLabel>(window, QStringLiteral("sourceNotice"))->isVisible());
+  EXPECT_EQ(window.Engine().CurrentJob(), 0u);
+}
+
+TEST_F(ParaphraseFlowTest, RetryNoticesTellWhyOnASecondLine) {
+  StoreCredentials();
+  sorvel::testing::RefusingPort closed;
+  folder_.StoreEndpoints(closed.Url(FakeBaiduService::kPath), closed.Url(FakeSogouService::kPath));
+  MainWindow window;
+  window.show();
+  SetSource(window, "论文");
+  ClickModify(window);
+  const std::string prefix = "网页加载失败，正在重试……\r\n（无法连接服务器，已重试 ";
   EXPECT_TRUE(WaitUntil([&] {
-    return BoxUtf8(window, 2) == kWaitingNotice && BoxUtf8(window, 3) == kWaitingNotice;
-  }));
-  EXPECT_EQ(LabelText(window, 2), QStringLiteral("13字"));
-  EXPECT_EQ(LabelText(window, 3), QStringLiteral("13字"));
-  // Pipelines 3 and 4 have not begun: their boxes keep what they held.
-  EXPECT_EQ(LabelText(window, 4), QStringLiteral("0字"));
+    return BoxUtf8(window, 2).starts_with(prefix) && BoxUtf8(window, 3).starts_with(prefix);
+  })) << BoxUtf8(window, 2)
+      << " | " << BoxUtf8(window, 3);
+  // Pipelines 3 and 4 wait for English that never comes.
+  EXPECT_EQ(BoxUtf8(window, 4), kWaitingNotice);
+  EXPECT_EQ(BoxUtf8(window, 5), kWaitingNotice);
 }
 
 TEST_F(ParaphraseFlowTest, ModifyWithoutCredentialsOpensTheSettingsWindowAndStartsNothing) {

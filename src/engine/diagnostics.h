@@ -1,0 +1,41 @@
+#pragma once
+// Diagnostic lines on standard error: one for each failed try of a leg and one for each job
+// that was stopped or went wrong. A run in which every try succeeds writes nothing. The lines
+// are built from codes and numbers only, so that no text of the user's, no credential, no
+// signature, no request body and no address can ever reach them.
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "engine/box_access.h"
+#include "engine/direction.h"
+#include "engine/retry_reason.h"
+
+namespace sorvel::engine {
+
+enum class Service { kBaidu, kSogou };
+
+// Where the lines go; standard error unless replaced (tests catch them this way).
+using DiagnosticSink = std::function<void(const std::string& line)>;
+// Replaces the sink; an empty one restores standard error. Gives back the one it replaced.
+DiagnosticSink SetDiagnosticSink(DiagnosticSink sink);
+// Writes one line (without its line break) to the sink; lines never interleave.
+void WriteDiagnostic(const std::string& line);
+
+// "baidu zh>en try 3 failed after 1520 ms: connect (curl 7)"
+std::string FailedTryLine(Service service, Direction direction, int tryNumber,
+                          std::chrono::milliseconds elapsed, const RetryReason& reason);
+
+// How a job ended, for its line.
+struct JobEnd {
+  JobId job = 0;
+  bool stopped = false;  // stopped while a worker was still running
+  int failedTries = 0;
+  int errors = 0;  // workers that ended by an exception or could not be started
+  std::chrono::milliseconds elapsed{0};
+};
+// "job 4 stopped after 35021 ms, 14 failed tries, 0 worker errors"
+std::string JobEndLine(const JobEnd& end);
+
+}  // namespace sorvel::engine

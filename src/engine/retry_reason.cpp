@@ -1,0 +1,149 @@
+#include "engine/retry_reason.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/engine_texts.h"
+
+namespace sorvel::engine {
+namespace {
+
+RetryCause CauseOf(net::FailureKind kind) {
+  switch (kind) {
+    case net::FailureKind::kResolve:
+      return RetryCause::kResolve;
+    case net::FailureKind::kConnect:
+      return RetryCause::kConnect;
+    case net::FailureKind::kTimeout:
+      return RetryCause::kTimeout;
+    case net::FailureKind::kCertificate:
+      return RetryCause::kCertificate;
+    case net::FailureKind::kRedirectRefused:
+      return RetryCause::kRedirectRefused;
+    case net::FailureKind::kTooLarge:
+      return RetryCause::kTooLarge;
+    case net::FailureKind::kBadAnswer:
+      return RetryCause::kBrokenAnswer;
+    case net::FailureKind::kHttpStatus:
+      return RetryCause::kHttpStatus;
+    case net::FailureKind::kNone:
+    case net::FailureKind::kStopped:
+    case net::FailureKind::kOther:
+      break;
+  }
+  return RetryCause::kNetwork;
+}
+
+bool IsErrorStatus(int status) {
+  return status != 0 && (status < 200 || status > 299);
+}
+
+}  // namespace
+
+RetryReason ReasonOfTry(const net::FailureReason& failure, RetryCause answered) {
+  RetryReason reason;
+  reason.httpStatus = failure.httpStatus;
+  reason.backendCode = failure.backendCode;
+  if (failure.Failed())
+    reason.cause = CauseOf(failure.kind);
+  else if (IsErrorStatus(failure.httpStatus))
+    reason.cause = RetryCause::kHttpStatus;
+  else
+    reason.cause = answered;
+  // A status alone says nothing when no answer was read: say what went wrong instead.
+  if (reason.cause == RetryCause::kHttpStatus && !IsErrorStatus(reason.httpStatus))
+    reason.cause = RetryCause::kBrokenAnswer;
+  return reason;
+}
+
+RetryReason ServiceReason(RetryCause cause, const std::string& code) {
+  RetryReason reason;
+  reason.cause = cause;
+  const bool digits =
+      !code.empty() && code.size() <= 9 &&
+      std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+  if (digits)
+    reason.serviceCode = code;
+  return reason;
+}
+
+std::string RetryReasonText(const RetryReason& reason) {
+  const std::string code = reason.serviceCode.empty() ? "" : " " + reason.serviceCode;
+  switch (reason.cause) {
+    case RetryCause::kResolve:
+      return Gbk("找不到服务器");
+    case RetryCause::kConnect:
+      return Gbk("无法连接服务器");
+    case RetryCause::kTimeout:
+      return Gbk("服务器超时");
+    case RetryCause::kCertificate:
+      return Gbk("证书验证失败");
+    case RetryCause::kRedirectRefused:
+      return Gbk("服务器转向了不可用的地址");
+    case RetryCause::kTooLarge:
+      return Gbk("服务器应答过大");
+    case RetryCause::kBrokenAnswer:
+      return Gbk("应答中断或无法读取");
+    case RetryCause::kNetwork:
+      return Gbk("网络错误");
+    case RetryCause::kHttpStatus:
+      return "HTTP " + std::to_string(reason.httpStatus);
+    case RetryCause::kUnreadableAnswer:
+      return Gbk("应答无法识别");
+    case RetryCause::kNoTranslation:
+      return Gbk("应答中没有译文");
+    case RetryCause::kTooLongTranslation:
+      return Gbk("译文长度异常");
+    case RetryCause::kServiceBusy:
+      return Gbk("百度繁忙") + (code.empty() ? "" : Gbk("，错误码") + code);
+    case RetryCause::kServiceError:
+      return Gbk("百度拒绝请求") + (code.empty() ? "" : Gbk("，错误码") + code);
+  }
+  return Gbk("网络错误");
+}
+
+std::string RetryNotice(const std::string& notice, const RetryReason& reason, int retries) {
+  std::string line = Gbk("（") + RetryReasonText(reason);
+  if (retries > 0)
+    line += Gbk("，已重试 ") + std::to_string(retries) + Gbk(" 次");
+  return notice + "\r\n" + line + Gbk("）");
+}
+
+std::string RetryReasonTag(const RetryReason& reason) {
+  const auto withCode = [&](const char* tag) {
+    return std::string(tag) + " (curl " + std::to_string(reason.backendCode) + ")";
+  };
+  switch (reason.cause) {
+    case RetryCause::kResolve:
+      return withCode("resolve");
+    case RetryCause::kConnect:
+      return withCode("connect");
+    case RetryCause::kTimeout:
+      return withCode("timeout");
+    case RetryCause::kCertificate:
+      return withCode("certificate");
+    case RetryCause::kRedirectRefused:
+      return withCode("redirect refused");
+    case RetryCause::kTooLarge:
+      return "answer too large";
+    case RetryCause::kBrokenAnswer:
+      return withCode("broken answer");
+    case RetryCause::kNetwork:
+      return withCode("network");
+    case RetryCause::kHttpStatus:
+      return "http " + std::to_string(reason.httpStatus);
+    case RetryCause::kUnreadableAnswer:
+      return "unreadable answer (http " + std::to_string(reason.httpStatus) + ")";
+    case RetryCause::kNoTranslation:
+      return "no translation (http " + std::to_string(reason.httpStatus) + ")";
+    case RetryCause::kTooLongTranslation:
+      return "translation too long";
+    case RetryCause::kServiceBusy:
+      return "service busy " + reason.serviceCode;
+    case RetryCause::kServiceError:
+      return "service error " + reason.serviceCode;
+  }
+  return "network";
+}
+
+}  // namespace sorvel::engine

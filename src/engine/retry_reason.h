@@ -1,0 +1,49 @@
+#pragma once
+// Why a try of a leg brought no usable translation, and how that is told: a second line
+// under the retry notice in the result box, and a short tag for the diagnostic lines.
+
+#include <string>
+
+#include "net/failure_reason.h"
+
+namespace sorvel::engine {
+
+enum class RetryCause {
+  kResolve,             // the host name could not be looked up
+  kConnect,             // no connection could be made
+  kTimeout,             // a time-out passed
+  kCertificate,         // the server's certificate was not trusted
+  kRedirectRefused,     // the service pointed somewhere a request may not follow
+  kTooLarge,            // the answer went past the body bound
+  kBrokenAnswer,        // the connection broke or the answer could not be read
+  kNetwork,             // any other failure of the exchange
+  kHttpStatus,          // an answer with an error status (httpStatus)
+  kUnreadableAnswer,    // an answer the leg cannot read (an error page, a cut-off answer)
+  kNoTranslation,       // an answer without the translation's field
+  kTooLongTranslation,  // a translation far longer than its source could sensibly be
+  kServiceBusy,         // a transient error code of the service (serviceCode)
+  kServiceError,        // an error code that ends the leg (serviceCode)
+};
+
+struct RetryReason {
+  RetryCause cause = RetryCause::kNetwork;
+  int httpStatus = 0;
+  int backendCode = 0;      // the transport's own code, for the diagnostic line only
+  std::string serviceCode;  // the service's error code, digits only
+};
+
+// The reason of a try whose answer was empty or unusable: the exchange's own failure first,
+// then an error status of the answer, else `answered` (what was wrong with the answer).
+RetryReason ReasonOfTry(const net::FailureReason& failure, RetryCause answered);
+// A reason that carries a service error code; anything but up to 9 digits is left out.
+RetryReason ServiceReason(RetryCause cause, const std::string& code);
+
+// The reason in a few Chinese words (GBK), e.g. "无法连接服务器" or "HTTP 502".
+std::string RetryReasonText(const RetryReason& reason);
+// The retry notice with a second line (after CR LF) that holds the reason and, once the try
+// has been repeated, how often: "（无法连接服务器，已重试 3 次）".
+std::string RetryNotice(const std::string& notice, const RetryReason& reason, int retries);
+// The reason as a short ASCII tag with its codes, e.g. "connect (curl 7)", "http 502".
+std::string RetryReasonTag(const RetryReason& reason);
+
+}  // namespace sorvel::engine
