@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "engine/baidu_answer.h"
+#include "engine/baidu_pacer.h"
 #include "engine/engine_texts.h"
 #include "engine/md5_hex.h"
+#include "engine/piecewise_translation.h"
 #include "engine/retry_pause.h"
 #include "engine/retry_reason.h"
 #include "engine/translation_bound.h"
@@ -23,19 +25,21 @@ std::string BaiduRequestBody(Direction direction, const std::string& text, const
   return "q=" + UrlEncode(text) + "&appid=" + credentials.appId + "&salt=" + salt + route + sign;
 }
 
-LegResult BaiduLeg(Direction direction, const std::string& text, const std::string& salt,
-                   const CredentialStore& credentials, const LegContext& context) {
-  const EngineSettings& settings = context.settings;
-  if (context.stop.stop_requested())
-    return LegResult::Stopped();
-  if (text.empty())
-    return LegResult::Translated({});
+namespace {
 
-  const std::string body = BaiduRequestBody(direction, text, salt, credentials.Get());
+// One text within the request limit, tried until the service answers.
+LegResult TranslateOnePiece(Direction direction, const std::string& text, const std::string& salt,
+                            const Credentials& pair, const LegContext& context) {
+  const EngineSettings& settings = context.settings;
+  const std::string body = BaiduRequestBody(direction, text, salt, pair);
   net::FailureReason failure;
   const net::FormPostOptions options{settings.baiduTimeout, context.stop, &failure};
   RetryPause pause(settings.firstPause, settings.maxPause);
+  // Every try waits for its slot in the process's queue of Baidu requests.
+  BaiduPacer::Turn turn = settings.baiduPacer ? settings.baiduPacer->Join() : BaiduPacer::Turn();
   for (int tryNumber = 1;; ++tryNumber) {
+    if (!turn.Wait(context.stop))
+      return LegResult::Stopped();
     const auto tryStart = std::chrono::steady_clock::now();
     const std::string answer = net::FormPost(settings.baiduUrl, "POST", body, options);
     if (context.stop.stop_requested())
@@ -47,6 +51,15 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
     RetryReason reason = ReasonOfTry(failure, RetryCause::kUnreadableAnswer);
     if (IsWholeBaiduAnswer(answer)) {
       const auto code = BaiduErrorCode(answer);
+      if (code && *code == kBaiduRateRefusalCode && settings.baiduPacer) {
+        // Refused for the account's rate: the pacer keeps the request's place and spaces it.
+        turn.Refused();
+        const RetryReason busy = ServiceReason(RetryCause::kServiceBusy, *code);
+        context.ReportFailedTry(Service::kBaidu, direction, tryNumber, tryStart, busy);
+        context.Notify(RetryNotice(LoadFailedNotice(), busy, tryNumber - 1));
+        continue;
+      }
+      turn.Answered();
       switch (code ? ClassifyBaiduError(*code) : BaiduErrorKind::kSuccess) {
         case BaiduErrorKind::kSuccess:
           // A translation far longer than its source is a failed try too.
@@ -76,6 +89,22 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
     if (!pause.Wait(context.stop, minimumPause))
       return LegResult::Stopped();
   }
+}
+
+}  // namespace
+
+LegResult BaiduLeg(Direction direction, const std::string& text, const std::string& salt,
+                   const CredentialStore& credentials, const LegContext& context) {
+  if (context.stop.stop_requested())
+    return LegResult::Stopped();
+  if (text.empty())
+    return LegResult::Translated({});
+
+  const Credentials pair = credentials.Get();
+  const PieceRules rules{context.settings.baiduPieceLimit, PieceMeasure::kUtf8Bytes, {}};
+  return TranslateInPieces(text, direction, rules, context, [&](const std::string& piece) {
+    return TranslateOnePiece(direction, piece, salt, pair, context);
+  });
 }
 
 }  // namespace sorvel::engine

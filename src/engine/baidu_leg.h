@@ -16,8 +16,10 @@ namespace sorvel::engine {
 std::string BaiduRequestBody(Direction direction, const std::string& text, const std::string& salt,
                              const Credentials& credentials);
 
-// Translates `text` (GBK). The body is built once, with the credentials read once as a pair;
-// every try sends it unchanged. A try without a usable answer writes the retry notice into
+// Translates `text` (GBK). The credentials are read once as a pair. A text over the settings'
+// piece limit goes in pieces, one request each. The body of a request is built once and each
+// try sends it unchanged after its slot in the settings' pacer.
+// A try without a usable answer writes the retry notice into
 // the leg's box and is repeated after a growing pause; transient service errors are retried
 // after a longer one. Other service errors end the leg with a message for the box. An empty
 // text gives an empty translation at once, without a request.

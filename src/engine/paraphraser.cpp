@@ -8,7 +8,13 @@ namespace sorvel::engine {
 
 Paraphraser::Paraphraser(EngineSettings settings, const CredentialStore& credentials,
                          BoxAccess& boxes)
-    : settings_(std::move(settings)), credentials_(credentials), boxes_(boxes) {}
+    : settings_(std::move(settings)), credentials_(credentials), boxes_(boxes) {
+  // One queue for the Baidu requests of every job this Paraphraser starts.
+  if (!settings_.baiduPacer) {
+    settings_.baiduPacer =
+        std::make_shared<BaiduPacer>(settings_.baiduPaceInterval, settings_.baiduPaceMargin);
+  }
+}
 
 Paraphraser::~Paraphraser() {
   StopAll();

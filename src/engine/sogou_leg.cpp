@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/engine_texts.h"
+#include "engine/piecewise_translation.h"
 #include "engine/retry_pause.h"
 #include "engine/retry_reason.h"
 #include "engine/sogou_answer.h"
@@ -19,12 +20,11 @@ std::string SogouRequestBody(Direction direction, const std::string& text) {
   return prefix + UrlEncode(text);
 }
 
-LegResult SogouLeg(Direction direction, const std::string& text, const LegContext& context) {
-  if (context.stop.stop_requested())
-    return LegResult::Stopped();
-  if (text.empty())
-    return LegResult::Translated({});
+namespace {
 
+// One text within the request limit, tried until the endpoint gives a usable answer.
+LegResult TranslateOnePiece(Direction direction, const std::string& text,
+                            const LegContext& context) {
   net::WebAccessRequest request;
   request.url = context.settings.sogouUrl;
   request.method = 1;
@@ -52,6 +52,24 @@ LegResult SogouLeg(Direction direction, const std::string& text, const LegContex
     if (!pause.Wait(context.stop))
       return LegResult::Stopped();
   }
+}
+
+}  // namespace
+
+LegResult SogouLeg(Direction direction, const std::string& text, const LegContext& context) {
+  if (context.stop.stop_requested())
+    return LegResult::Stopped();
+  if (text.empty())
+    return LegResult::Translated({});
+
+  // A piece whose translation cleaned down to nothing fails the whole text, as a whole text
+  // would: the box asks for another press instead of showing a text with a hole.
+  PieceRules rules{context.settings.sogouPieceLimit, PieceMeasure::kCharacters, {}};
+  if (direction == Direction::EnglishToChinese)
+    rules.wholeFailureText = SogouFailureText();
+  return TranslateInPieces(text, direction, rules, context, [&](const std::string& piece) {
+    return TranslateOnePiece(direction, piece, context);
+  });
 }
 
 }  // namespace sorvel::engine

@@ -35,6 +35,8 @@ std::string ErrorMessageOf(std::string_view code) {
     return "INVALID_TO_PARAM";
   if (code == "58002")
     return "Service Closed";
+  if (code == FakeBaiduService::kQueryTooLongCode)
+    return "Query Too Long";
   return "Error";
 }
 
@@ -160,6 +162,46 @@ void FakeBaiduService::FailNext(std::size_t count, Mode mode) {
   failureMode_ = mode;
 }
 
+void FakeBaiduService::SetRateLimit(std::chrono::milliseconds window) {
+  std::lock_guard lock(mutex_);
+  rateWindow_ = window;
+}
+
+void FakeBaiduService::SetQueryLimit(std::size_t utf8Bytes) {
+  std::lock_guard lock(mutex_);
+  queryLimit_ = utf8Bytes;
+}
+
+std::size_t FakeBaiduService::RateRefusals() const {
+  std::lock_guard lock(mutex_);
+  return rateRefusals_;
+}
+
+std::size_t FakeBaiduService::OversizedQueries() const {
+  std::lock_guard lock(mutex_);
+  return oversized_;
+}
+
+std::vector<std::chrono::steady_clock::time_point> FakeBaiduService::TakenArrivals() const {
+  std::lock_guard lock(mutex_);
+  return takenArrivals_;
+}
+
+bool FakeBaiduService::RefuseForRate(const RawRequest& request) {
+  const auto now = std::chrono::steady_clock::now();
+  std::lock_guard lock(mutex_);
+  if (rateWindow_.count() > 0) {
+    const auto last = lastTaken_.find(request.FormField("appid"));
+    if (last != lastTaken_.end() && now - last->second < rateWindow_) {
+      ++rateRefusals_;
+      return true;
+    }
+  }
+  lastTaken_[request.FormField("appid")] = now;
+  takenArrivals_.push_back(now);
+  return false;
+}
+
 std::string FakeBaiduService::Sign(std::string_view appId, std::string_view q,
                                    std::string_view salt, std::string_view appKey) {
   const std::string joined =
@@ -240,6 +282,13 @@ std::string FakeBaiduService::Translate(const RawRequest& request) {
     return ErrorAnswer("54001");
   if (!IsLanguage(from) || !IsLanguage(to) || to == "auto")
     return ErrorAnswer("58001");
+  {
+    std::lock_guard lock(mutex_);
+    if (queryLimit_ > 0 && q.size() > queryLimit_) {
+      ++oversized_;
+      return ErrorAnswer(kQueryTooLongCode);
+    }
+  }
 
   Translation translation;
   {
@@ -270,11 +319,15 @@ void FakeBaiduService::Serve(const RawRequest& request, Connection& connection) 
     customAnswer = customAnswer_;
     delay = delay_;
   }
+  // The rate is judged when the request arrives; the answer delay stands for the way back.
+  const bool refused =
+      mode == Mode::kTranslate && request.target == kPath && RefuseForRate(request);
   if (!ReadyToAnswer(request, connection, mode == Mode::kHang, delay, kPath))
     return;
   switch (mode) {
     case Mode::kTranslate:
-      connection.Send(HttpResponse(200, Translate(request), {kJsonHeader}));
+      connection.Send(
+          HttpResponse(200, refused ? ErrorAnswer("54003") : Translate(request), {kJsonHeader}));
       return;
     case Mode::kErrorCode:
       connection.Send(HttpResponse(200, ErrorAnswer(errorCode), {kJsonHeader}));

@@ -8,10 +8,17 @@
 // that fails the checks gets the service's error answer, e.g.
 //   {"error_code":"54001","error_msg":"Invalid Sign"}
 // Modes make it fail on purpose; Faults() adds transport-level faults on top.
+//
+// Like the real service it can hold an account to a rate: with SetRateLimit(window), a
+// request that arrives within the window after the last request it took for the same APPID is
+// refused with error 54003 (refused requests do not count against the rate). With
+// SetQueryLimit(bytes), a q longer than that in UTF-8 is answered with an error the engine does
+// not know, and counted. Both are off by default.
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -57,6 +64,15 @@ class FakeBaiduService {
   void SetTranslation(Translation translation);
   // The next `count` requests are answered in `mode`; then the mode of SetMode() applies again.
   void FailNext(std::size_t count, Mode mode);
+  // Refuses, with 54003, a request within `window` of the last one taken for its APPID (0: off).
+  void SetRateLimit(std::chrono::milliseconds window);
+  // Rejects a q of more than `utf8Bytes` (0: off).
+  void SetQueryLimit(std::size_t utf8Bytes);
+  // Requests refused for the rate, and requests rejected for the length of q.
+  std::size_t RateRefusals() const;
+  std::size_t OversizedQueries() const;
+  // The arrival times of the requests taken (not refused for the rate), in order.
+  std::vector<std::chrono::steady_clock::time_point> TakenArrivals() const;
 
   std::vector<RawRequest> Requests() const { return server_.Requests(); }
   std::size_t RequestCount() const { return server_.RequestCount(); }
@@ -78,10 +94,14 @@ class FakeBaiduService {
                                        const std::vector<std::string>& sources,
                                        const std::vector<std::string>& translations);
   static std::string ErrorAnswer(std::string_view code);
+  // The error code of an answer to an oversized q (no published code of the service).
+  static constexpr char kQueryTooLongCode[] = "54099";
 
  private:
   void Serve(const RawRequest& request, Connection& connection);
   std::string Translate(const RawRequest& request);
+  // True when the request, arriving now, is refused for its APPID's rate.
+  bool RefuseForRate(const RawRequest& request);
 
   const std::string appId_;
   const std::string appKey_;
@@ -93,6 +113,12 @@ class FakeBaiduService {
   Translation translation_;
   std::size_t failuresLeft_ = 0;
   Mode failureMode_ = Mode::kEmptyBody;
+  std::chrono::milliseconds rateWindow_{0};
+  std::map<std::string, std::chrono::steady_clock::time_point> lastTaken_;  // by APPID
+  std::vector<std::chrono::steady_clock::time_point> takenArrivals_;
+  std::size_t rateRefusals_ = 0;
+  std::size_t queryLimit_ = 0;
+  std::size_t oversized_ = 0;
   FaultyHandler faults_;
   LoopbackServer server_;  // last: it stops before the state its handler uses goes away
 };

@@ -1,5 +1,6 @@
 #include "support/fake_sogou_service.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -147,6 +148,15 @@ std::string FakeSogouService::Translate(const RawRequest& request, Layout layout
   {
     std::lock_guard lock(mutex_);
     translation = translation_;
+    // Characters: every UTF-8 byte that is no continuation byte starts one.
+    const auto characters =
+        static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+          return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    if (textLimit_ > 0 && characters > textLimit_) {
+      ++oversized_;
+      return Answer(kOversizedText, from, to, text, layout);
+    }
   }
   std::string dit;
   bool first = true;
@@ -157,6 +167,16 @@ std::string FakeSogouService::Translate(const RawRequest& request, Layout layout
     dit += translation ? translation(from, to, line) : DefaultTranslation(from, to, line);
   }
   return Answer(dit, from, to, text, layout);
+}
+
+void FakeSogouService::SetTextLimit(std::size_t characters) {
+  std::lock_guard lock(mutex_);
+  textLimit_ = characters;
+}
+
+std::size_t FakeSogouService::OversizedTexts() const {
+  std::lock_guard lock(mutex_);
+  return oversized_;
 }
 
 void FakeSogouService::Serve(const RawRequest& request, Connection& connection) {

@@ -58,6 +58,11 @@ class FakeSogouService {
   void SetTranslation(Translation translation);
   // The next `count` requests are answered in `mode`; then the mode of SetMode() applies again.
   void FailNext(std::size_t count, Mode mode);
+  // A text of more than `characters` is answered with kOversizedText as its translation, and
+  // counted (0: off).
+  void SetTextLimit(std::size_t characters);
+  std::size_t OversizedTexts() const;
+  static constexpr char kOversizedText[] = "[Sogou: text too long]";
 
   std::vector<RawRequest> Requests() const { return server_.Requests(); }
   std::size_t RequestCount() const { return server_.RequestCount(); }
@@ -86,6 +91,8 @@ class FakeSogouService {
   Translation translation_;
   std::size_t failuresLeft_ = 0;
   Mode failureMode_ = Mode::kEmptyDit;
+  std::size_t textLimit_ = 0;
+  std::size_t oversized_ = 0;
   FaultyHandler faults_;
   LoopbackServer server_;  // last: it stops before the state its handler uses goes away
 };

@@ -1,0 +1,225 @@
+// Two figures of the Baidu pacer and of long texts in pieces, against fake services on
+// 127.0.0.1 that add a round trip of L seconds to every answer:
+//
+// 1. A whole press (Start() of a job to its fourth result) next to the ideal schedule. With a
+//    fake that takes one request per second per APPID: Baidu requests at 0.1 s, 1.1 s and
+//    2.1 s, so ideal = 2.1 s + L. Without a rate limit: two legs in a row, ideal = 0.1 s + 2L.
+//    Each run is a fresh pacer (a fresh program) and fresh fakes, with a few presses 1.2 s
+//    apart. Printed: each press's ratio and the requests refused for the rate in the run.
+//    Targets: ratio <= 1.05, at most 1 refused request per run.
+// 2. A 20 000-character passage in several paragraphs at 1 request per second: job time /
+//    (Baidu requests taken x 1 s + L), every request within its limit, the four results
+//    complete with their paragraph breaks. Target: ratio <= 1.05.
+//
+// Usage: pacing_bench [presses per run, default 3]
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/baidu_pacer.h"
+#include "engine/engine_texts.h"
+#include "engine/paraphrase_job.h"
+#include "support/fake_baidu_service.h"
+#include "support/fake_sogou_service.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using sorvel::engine::BoxAccess;
+using sorvel::engine::JobId;
+using sorvel::engine::ResultBox;
+using sorvel::testing::FakeBaiduService;
+using sorvel::testing::FakeSogouService;
+
+bool IsNotice(const std::string& text) {
+  using namespace sorvel::engine;
+  return text == WaitingNotice() || text == LoadFailedNotice() || text == ModifyFailedNotice() ||
+         text.starts_with(WaitingNotice() + "\r\n") || text.starts_with(LoadFailedNotice()) ||
+         text.starts_with(ModifyFailedNotice());
+}
+
+// Notes each box's result and the moment the fourth one arrived.
+class ResultClock : public BoxAccess {
+ public:
+  explicit ResultClock(std::string source) : source_(std::move(source)) {}
+
+  std::optional<std::string> ReadSource(JobId, std::stop_token) override { return source_; }
+
+  void WriteResult(JobId, ResultBox box, std::string text, std::stop_token) override {
+    if (IsNotice(text))
+      return;
+    std::lock_guard lock(mutex_);
+    results_[box] = std::move(text);
+    if (results_.size() == 4) {
+      allDone_ = Clock::now();
+      changed_.notify_all();
+    }
+  }
+
+  Clock::time_point WaitForAll() {
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_for(lock, 600s, [&] { return results_.size() == 4; })) {
+      std::fprintf(stderr, "the job did not finish\n");
+      std::exit(1);
+    }
+    return allDone_;
+  }
+
+  std::map<ResultBox, std::string> Results() {
+    std::lock_guard lock(mutex_);
+    return results_;
+  }
+
+ private:
+  const std::string source_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<ResultBox, std::string> results_;
+  Clock::time_point allDone_;
+};
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+struct Fakes {
+  Fakes(std::chrono::milliseconds roundTrip, bool rateLimited) {
+    baidu.SetAnswerDelay(roundTrip);
+    sogou.SetAnswerDelay(roundTrip);
+    if (rateLimited)
+      baidu.SetRateLimit(1000ms);
+    baidu.SetQueryLimit(6000);
+    sogou.SetTextLimit(5000);
+  }
+  FakeBaiduService baidu;
+  FakeSogouService sogou;
+};
+
+sorvel::engine::EngineSettings Settings(const Fakes& fakes) {
+  sorvel::engine::EngineSettings settings;  // the program's own pauses, limits and start delay
+  settings.baiduUrl = fakes.baidu.Url();
+  settings.sogouUrl = fakes.sogou.Url();
+  settings.baiduPacer = std::make_shared<sorvel::engine::BaiduPacer>(settings.baiduPaceInterval,
+                                                                     settings.baiduPaceMargin);
+  return settings;
+}
+
+Clock::duration RunPress(const sorvel::engine::EngineSettings& settings,
+                         const sorvel::engine::CredentialStore& credentials, JobId id,
+                         ResultClock& boxes) {
+  sorvel::engine::ParaphraseJob job(id, settings, credentials, boxes);
+  const auto start = Clock::now();
+  job.Start();
+  const auto end = boxes.WaitForAll();
+  job.Join();
+  return end - start;
+}
+
+bool PressFigures(const sorvel::engine::CredentialStore& credentials, int presses) {
+  const std::string source = sorvel::engine::Gbk(
+      "本文提出了一种基于深度学习的文本改写方法。\r\n实验结果表明，该方法在多个数据集上优于现有方法"
+      "。");
+  bool met = true;
+  for (const bool rateLimited : {true, false}) {
+    for (const auto roundTrip : {150ms, 400ms}) {
+      Fakes fakes(roundTrip, rateLimited);
+      const auto settings = Settings(fakes);
+      const double l = Seconds(roundTrip);
+      const double ideal = rateLimited ? 2.1 + l : 0.1 + 2 * l;
+      std::printf("%s, L = %.2f s, ideal %.3f s:", rateLimited ? "1 request/s" : "no rate limit", l,
+                  ideal);
+      double worstAfterFirst = 0;
+      for (int press = 0; press < presses; ++press) {
+        if (press > 0)
+          std::this_thread::sleep_for(1200ms);  // the user reads the results
+        ResultClock boxes(source);
+        const double took =
+            Seconds(RunPress(settings, credentials, static_cast<JobId>(press + 1), boxes));
+        std::printf(" %.3f s (%.3f)", took, took / ideal);
+        if (press > 0)
+          worstAfterFirst = std::max(worstAfterFirst, took / ideal);
+        if (press == 0 && rateLimited)
+          met = met && took / ideal <= 1.05;
+      }
+      const std::size_t refused = fakes.baidu.RateRefusals();
+      std::printf("; refused in the run: %zu\n", refused);
+      met = met && refused <= 1 && (presses < 2 || worstAfterFirst <= 1.05);
+    }
+  }
+  return met;
+}
+
+// Into English a line stays as it is; back into Chinese its spaces go: a text without spaces
+// comes back from every pipeline as it went in, so completeness is a plain comparison.
+std::string RoundTrip(std::string_view, std::string_view to, std::string_view line) {
+  std::string out(line);
+  if (to != "en")
+    std::erase(out, ' ');
+  return out;
+}
+
+bool PassageFigure(const sorvel::engine::CredentialStore& credentials) {
+  const auto roundTrip = 150ms;
+  Fakes fakes(roundTrip, true);
+  fakes.baidu.SetTranslation(RoundTrip);
+  fakes.sogou.SetTranslation(RoundTrip);
+  const auto settings = Settings(fakes);
+
+  // Eight paragraphs of 81 sentences of 31 characters: 20 088 characters.
+  const std::string sentence =
+      sorvel::engine::Gbk("本文提出了一种基于深度学习的文本改写方法，实验表明它相当有效。");
+  std::string source;
+  for (int paragraph = 0; paragraph < 8; ++paragraph) {
+    if (paragraph > 0)
+      source += paragraph % 3 == 0 ? "\r\n\r\n" : "\r\n";
+    for (int i = 0; i < 81; ++i)
+      source += sentence;
+  }
+  ResultClock boxes(source);
+  const double took = Seconds(RunPress(settings, credentials, 1, boxes));
+  const std::size_t taken = fakes.baidu.TakenArrivals().size();
+  const double ideal = static_cast<double>(taken) * 1.0 + Seconds(roundTrip);
+  bool complete = true;
+  for (const auto& [box, result] : boxes.Results())
+    complete = complete && result == source;
+  std::printf(
+      "20 000-character passage (%zu bytes GBK, 8 paragraphs), 1 request/s, L = 0.15 s: job %.3f "
+      "s, Baidu requests taken %zu, refused %zu, Sogou requests %zu; ratio %.3f (ideal %.3f s); "
+      "oversized requests: Baidu %zu, Sogou %zu; four results complete with their breaks: %s\n",
+      source.size(), took, taken, fakes.baidu.RateRefusals(), fakes.sogou.RequestCount(),
+      took / ideal, ideal, fakes.baidu.OversizedQueries(), fakes.sogou.OversizedTexts(),
+      complete ? "yes" : "NO");
+  return complete && took / ideal <= 1.05 && fakes.baidu.OversizedQueries() == 0 &&
+         fakes.sogou.OversizedTexts() == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int presses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  sorvel::engine::CredentialStore credentials;
+  credentials.Set({FakeBaiduService::kAppId, FakeBaiduService::kAppKey});
+  std::printf("whole press / ideal schedule, %d presses per run (ratio in brackets):\n", presses);
+  const bool pressesMet = PressFigures(credentials, presses);
+  const bool passageMet = PassageFigure(credentials);
+  std::printf(
+      "targets met: presses %s (every press at 1 request/s; without a rate limit the presses "
+      "after the first, whose second Baidu request waits for the answer of the probe), "
+      "passage %s\n",
+      pressesMet ? "yes" : "no", passageMet ? "yes" : "no");
+  curl_global_cleanup();
+  return 0;
+}

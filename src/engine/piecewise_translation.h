@@ -1,0 +1,37 @@
+#pragma once
+// A leg's translation of a text that may be too long for one request: the text goes in pieces
+// (see text_pieces.h), each piece is one translation tried on its own, and the translations
+// are joined with the paragraph breaks where they were. While a text of several pieces is
+// under way, the leg's box shows the waiting notice with the progress on a second line.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "engine/direction.h"
+#include "engine/leg_context.h"
+#include "engine/leg_result.h"
+#include "engine/text_pieces.h"
+
+namespace sorvel::engine {
+
+// "正在进行云修改，请稍等……" and, on a second line, "（第 piece/count 段）" (GBK).
+std::string PieceProgressNotice(std::size_t piece, std::size_t count);
+
+struct PieceRules {
+  std::size_t limit = 0;  // 0: the text goes whole
+  PieceMeasure measure = PieceMeasure::kCharacters;
+  // A piece translated to this text ends the whole translation with it (a leg's failure
+  // text); empty when there is none.
+  std::string wholeFailureText;
+};
+
+// Translates `text` with `translatePiece`, one call per piece, in order. A text within the
+// limit is handed over exactly as it stands, with no notice. Pieces already translated are
+// kept while a later piece is retried; a piece that fails or is stopped ends the whole
+// translation with its result.
+LegResult TranslateInPieces(const std::string& text, Direction direction, const PieceRules& rules,
+                            const LegContext& context,
+                            const std::function<LegResult(const std::string&)>& translatePiece);
+
+}  // namespace sorvel::engine

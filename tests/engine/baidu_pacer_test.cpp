@@ -1,0 +1,314 @@
+// The queue of Baidu requests, on a clock of the test's own: time moves only when a waiting
+// request's slot comes (auto mode) or when the test moves it (manual mode).
+
+#include "engine/baidu_pacer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace sorvel::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using TimePoint = PacerClock::TimePoint;
+using Pace = BaiduPacer::Pace;
+
+constexpr auto kInterval = 1000ms;
+constexpr auto kMargin = 25ms;
+constexpr auto kSpacing = kInterval + kMargin;
+
+class TestClock : public PacerClock {
+ public:
+  // With autoAdvance, a wait for a slot moves the time to the slot at once.
+  explicit TestClock(bool autoAdvance) : autoAdvance_(autoAdvance) {}
+
+  TimePoint Now() override { return TimePoint(std::chrono::nanoseconds(now_.load())); }
+
+  void WaitUntil(std::condition_variable_any& wake, std::unique_lock<std::mutex>& lock,
+                 std::stop_token stop, TimePoint deadline,
+                 const std::function<bool()>& woken) override {
+    if (deadline != TimePoint::max() && autoAdvance_) {
+      if (deadline > Now())
+        now_.store(deadline.time_since_epoch().count());
+      return;
+    }
+    {
+      std::lock_guard guard(waitMutex_);
+      wake_ = &wake;
+      pacerMutex_ = lock.mutex();
+    }
+    wake.wait(lock, stop, [&] { return woken() || Now() >= deadline; });
+  }
+
+  // Moves the time on and wakes the waiters (manual mode).
+  void Advance(std::chrono::nanoseconds by) {
+    std::condition_variable_any* wake = nullptr;
+    std::mutex* pacerMutex = nullptr;
+    {
+      std::lock_guard guard(waitMutex_);
+      wake = wake_;
+      pacerMutex = pacerMutex_;
+    }
+    if (!pacerMutex) {
+      now_ += by.count();
+      return;
+    }
+    {
+      // Under the pacer's lock, so no waiter can miss the new time.
+      std::lock_guard pacerLock(*pacerMutex);
+      now_ += by.count();
+    }
+    wake->notify_all();
+  }
+
+  std::chrono::nanoseconds Elapsed() const { return std::chrono::nanoseconds(now_.load()); }
+
+ private:
+  const bool autoAdvance_;
+  std::atomic<std::int64_t> now_{1'000'000'000};  // 1 s after the epoch, so times stay positive
+  std::mutex waitMutex_;
+  std::condition_variable_any* wake_ = nullptr;
+  std::mutex* pacerMutex_ = nullptr;
+};
+
+// Waits (really) until the condition holds; false after the generous limit.
+template <typename Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds limit = 20s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end)
+      return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+struct PacerFixture {
+  explicit PacerFixture(bool autoAdvance)
+      : clock(std::make_shared<TestClock>(autoAdvance)), pacer(kInterval, kMargin, clock) {}
+  TimePoint Now() const { return clock->Now(); }
+  // Sends one request through a turn of its own and tells its outcome.
+  TimePoint SendAnswered() {
+    BaiduPacer::Turn turn = pacer.Join();
+    EXPECT_TRUE(turn.Wait({}));
+    const TimePoint at = Now();
+    turn.Answered();
+    return at;
+  }
+
+  std::shared_ptr<TestClock> clock;
+  BaiduPacer pacer;
+};
+
+TEST(BaiduPacerTest, UnpacedRequestsGoAtOnceAndAProbeTakenShowsTheAccountAllowsMore) {
+  PacerFixture f(true);
+  const TimePoint start = f.Now();
+  EXPECT_EQ(f.SendAnswered(), start);
+  EXPECT_EQ(f.pacer.CurrentPace(), Pace::kUnknown);
+  EXPECT_EQ(f.SendAnswered(), start);  // the probe: taken
+  EXPECT_EQ(f.pacer.CurrentPace(), Pace::kUnlimited);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(f.SendAnswered(), start);
+}
+
+TEST(BaiduPacerTest, ARefusalSpacesTheRestFromThePreviousSendAndTheRefusedGoesAtItsSlot) {
+  PacerFixture f(true);
+  const TimePoint first = f.SendAnswered();
+  f.clock->Advance(150ms);
+
+  BaiduPacer::Turn refused = f.pacer.Join();
+  ASSERT_TRUE(refused.Wait({}));
+  f.clock->Advance(150ms);  // the refusal comes back
+  refused.Refused();
+  EXPECT_EQ(f.pacer.CurrentPace(), Pace::kPaced);
+  // Its slot is one spacing after the last send the service took, not after the refusal.
+  ASSERT_TRUE(refused.Wait({}));
+  EXPECT_EQ(f.Now(), first + kSpacing);
+  refused.Answered();
+
+  EXPECT_EQ(f.SendAnswered(), first + 2 * kSpacing);
+  // A request that comes long after the last send goes at once.
+  f.clock->Advance(5s);
+  const TimePoint late = f.Now();
+  EXPECT_EQ(f.SendAnswered(), late);
+  EXPECT_EQ(f.SendAnswered(), late + kSpacing);
+}
+
+TEST(BaiduPacerTest, ARefusalOnceSpacedCountsSoARetryNeverHammers) {
+  PacerFixture f(true);
+  f.SendAnswered();
+  BaiduPacer::Turn turn = f.pacer.Join();
+  ASSERT_TRUE(turn.Wait({}));
+  turn.Refused();  // pace now known
+  std::vector<TimePoint> sends;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(turn.Wait({}));
+    sends.push_back(f.Now());
+    turn.Refused();  // somebody else uses the same account
+  }
+  EXPECT_EQ(sends[1] - sends[0], kSpacing);
+  EXPECT_EQ(sends[2] - sends[1], kSpacing);
+}
+
+TEST(BaiduPacerTest, ANoAnswerTellsNothingAboutTheRate) {
+  PacerFixture f(true);
+  f.SendAnswered();
+  {
+    BaiduPacer::Turn probe = f.pacer.Join();
+    ASSERT_TRUE(probe.Wait({}));
+  }  // left without an answer (timed out, stopped)
+  EXPECT_EQ(f.pacer.CurrentPace(), Pace::kUnknown);
+  const TimePoint before = f.Now();
+  EXPECT_EQ(f.SendAnswered(), before);  // the next probe goes at once
+}
+
+// Starts a waiting turn on a thread of its own; the future gives the time of its send.
+std::future<TimePoint> WaitOnThread(PacerFixture& f, BaiduPacer::Turn& turn,
+                                    std::stop_token stop = {}) {
+  return std::async(std::launch::async, [&f, &turn, stop] {
+    if (!turn.Wait(stop))
+      return TimePoint::min();
+    const TimePoint at = f.Now();
+    turn.Answered();
+    return at;
+  });
+}
+
+TEST(BaiduPacerTest, WhileAProbeIsOutTheNextWaitsForItsAnswerOrOneSpacing) {
+  enum class Answer { kRefused, kTaken, kNone };
+  for (const Answer answer : {Answer::kRefused, Answer::kTaken, Answer::kNone}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    PacerFixture f(false);
+    const TimePoint first = f.SendAnswered();
+    BaiduPacer::Turn probe = f.pacer.Join();
+    ASSERT_TRUE(probe.Wait({}));
+
+    BaiduPacer::Turn next = f.pacer.Join();
+    auto nextSend = WaitOnThread(f, next);
+    ASSERT_TRUE(Eventually([&] { return f.pacer.Queued() == 1; }));
+    EXPECT_EQ(nextSend.wait_for(0s), std::future_status::timeout);
+
+    switch (answer) {
+      case Answer::kRefused: {
+        probe.Refused();
+        // The probe keeps its place ahead of the next and goes one spacing after the first.
+        auto probeSend = WaitOnThread(f, probe);
+        f.clock->Advance(kSpacing);
+        ASSERT_EQ(probeSend.wait_for(20s), std::future_status::ready);
+        EXPECT_EQ(probeSend.get(), first + kSpacing);
+        f.clock->Advance(kSpacing);
+        ASSERT_EQ(nextSend.wait_for(20s), std::future_status::ready);
+        EXPECT_EQ(nextSend.get(), first + 2 * kSpacing);
+        break;
+      }
+      case Answer::kTaken:
+        probe.Answered();
+        ASSERT_EQ(nextSend.wait_for(20s), std::future_status::ready);
+        EXPECT_EQ(nextSend.get(), first);
+        EXPECT_EQ(f.pacer.CurrentPace(), Pace::kUnlimited);
+        break;
+      case Answer::kNone:
+        // A hanging probe holds the next one spacing after its send, no longer.
+        f.clock->Advance(kSpacing - 1ms);
+        EXPECT_EQ(nextSend.wait_for(0s), std::future_status::timeout);
+        f.clock->Advance(1ms);
+        ASSERT_EQ(nextSend.wait_for(20s), std::future_status::ready);
+        EXPECT_EQ(nextSend.get(), first + kSpacing);
+        EXPECT_EQ(f.pacer.CurrentPace(), Pace::kUnknown);
+        break;
+    }
+  }
+}
+
+TEST(BaiduPacerTest, RequestsGoInTheOrderTheyJoined) {
+  PacerFixture f(false);
+  // Paced: one send taken, one refused.
+  f.SendAnswered();
+  BaiduPacer::Turn refused = f.pacer.Join();
+  ASSERT_TRUE(refused.Wait({}));
+  refused.Refused();
+  refused = BaiduPacer::Turn();  // gives up its place
+
+  constexpr int kCount = 4;
+  std::vector<BaiduPacer::Turn> turns;
+  for (int i = 0; i < kCount; ++i)
+    turns.push_back(f.pacer.Join());
+  std::vector<std::future<TimePoint>> sends(kCount);
+  // The later ones start waiting first.
+  for (int i = kCount - 1; i >= 0; --i) {
+    sends[static_cast<std::size_t>(i)] = WaitOnThread(f, turns[static_cast<std::size_t>(i)]);
+    ASSERT_TRUE(
+        Eventually([&] { return f.pacer.Queued() == static_cast<std::size_t>(kCount - i); }));
+  }
+  std::vector<TimePoint> at;
+  for (auto& send : sends) {
+    while (send.wait_for(1ms) != std::future_status::ready)
+      f.clock->Advance(5ms);
+    at.push_back(send.get());
+  }
+  for (std::size_t i = 1; i < at.size(); ++i)
+    EXPECT_GE(at[i] - at[i - 1], kSpacing) << "send " << i;
+}
+
+TEST(BaiduPacerTest, AStoppedJobsRequestsLeaveAtOnceAndTheNextTakesTheFirstSlot) {
+  PacerFixture f(false);
+  const TimePoint first = f.SendAnswered();
+  BaiduPacer::Turn refused = f.pacer.Join();
+  ASSERT_TRUE(refused.Wait({}));
+  refused.Refused();
+
+  std::stop_source oldJob;
+  BaiduPacer::Turn oldA = f.pacer.Join();
+  BaiduPacer::Turn oldB = f.pacer.Join();
+  auto sendA = WaitOnThread(f, oldA, oldJob.get_token());
+  auto sendB = WaitOnThread(f, oldB, oldJob.get_token());
+  ASSERT_TRUE(Eventually([&] { return f.pacer.Queued() == 3; }));
+  refused = BaiduPacer::Turn();  // the refused one belonged to the old job too
+
+  oldJob.request_stop();
+  ASSERT_EQ(sendA.wait_for(20s), std::future_status::ready);
+  ASSERT_EQ(sendB.wait_for(20s), std::future_status::ready);
+  EXPECT_EQ(sendA.get(), TimePoint::min());
+  EXPECT_EQ(sendB.get(), TimePoint::min());
+  EXPECT_EQ(f.pacer.Queued(), 0u);
+  EXPECT_EQ(f.Now(), first);  // no time passed
+
+  BaiduPacer::Turn fresh = f.pacer.Join();
+  auto sendFresh = WaitOnThread(f, fresh);
+  ASSERT_TRUE(Eventually([&] { return f.pacer.Queued() == 1; }));
+  f.clock->Advance(kSpacing);
+  ASSERT_EQ(sendFresh.wait_for(20s), std::future_status::ready);
+  EXPECT_EQ(sendFresh.get(), first + kSpacing);
+}
+
+TEST(BaiduPacerTest, AStopBeforeTheWaitLeavesAtOnce) {
+  PacerFixture f(true);
+  std::stop_source stop;
+  stop.request_stop();
+  BaiduPacer::Turn turn = f.pacer.Join();
+  EXPECT_FALSE(turn.Wait(stop.get_token()));
+  EXPECT_EQ(f.pacer.Queued(), 0u);
+  BaiduPacer::Turn none;  // no pacer: never waits
+  EXPECT_TRUE(none.Wait({}));
+  EXPECT_FALSE(none.Wait(stop.get_token()));
+}
+
+TEST(BaiduPacerTest, TheSteadyClockSpacesRealSends) {
+  BaiduPacer pacer(50ms, 5ms);
+  const auto before = std::chrono::steady_clock::now();
+  BaiduPacer::Turn first = pacer.Join();
+  ASSERT_TRUE(first.Wait({}));
+  first.Answered();
+  BaiduPacer::Turn second = pacer.Join();
+  ASSERT_TRUE(second.Wait({}));
+  second.Refused();
+  ASSERT_TRUE(second.Wait({}));
+  EXPECT_GE(std::chrono::steady_clock::now() - before, 55ms);
+}
+
+}  // namespace
+}  // namespace sorvel::engine

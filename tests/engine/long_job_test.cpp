@@ -1,0 +1,154 @@
+// Whole jobs with long passages and paced Baidu requests, against the fakes on 127.0.0.1.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "engine/baidu_pacer.h"
+#include "engine/engine_texts.h"
+#include "engine/paraphrase_job.h"
+#include "engine/piecewise_translation.h"
+#include "engine/utf8_conversion.h"
+#include "leg_test_support.h"
+
+namespace sorvel::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using sorvel::testing::FakeBaiduService;
+using sorvel::testing::FakeSogouService;
+using testing::FakeCredentials;
+using testing::FastSettings;
+using testing::RecordingBoxes;
+
+constexpr ResultBox kBoxes[] = {ResultBox::Reference1, ResultBox::Reference2, ResultBox::Reference3,
+                                ResultBox::Reference4};
+
+template <typename Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds limit = 20s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end)
+      return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// Into English a line stays as it is; back into Chinese its spaces go. So a text without
+// spaces comes back from every pipeline exactly as it went in, wherever it was cut.
+std::string RoundTrip(std::string_view, std::string_view to, std::string_view line) {
+  std::string out(line);
+  if (to != "en")
+    std::erase(out, ' ');
+  return out;
+}
+
+class LongJobTest : public ::testing::Test {
+ protected:
+  LongJobTest() : settings(FastSettings(baidu.Url(), sogou.Url())) {
+    credentials.Set(FakeCredentials());
+  }
+
+  // Runs one job over `source` to its end.
+  void RunJob(JobId id, const std::string& source) {
+    boxes.SetSource(source);
+    ParaphraseJob job(id, settings, credentials, boxes);
+    job.Start();
+    ASSERT_TRUE(Eventually([&] { return !job.Running(); }));
+  }
+
+  FakeBaiduService baidu;
+  FakeSogouService sogou;
+  EngineSettings settings;
+  CredentialStore credentials;
+  RecordingBoxes boxes;
+};
+
+TEST_F(LongJobTest, ALongPassageComesBackWholeThroughAllFourPipelines) {
+  settings.baiduPieceLimit = 90;  // 30 Chinese characters
+  settings.sogouPieceLimit = 40;
+  baidu.SetQueryLimit(90);
+  sogou.SetTextLimit(40);
+  baidu.SetTranslation(RoundTrip);
+  sogou.SetTranslation(RoundTrip);
+
+  const std::string sentence = "本文提出了一种基于深度学习的文本改写方法，实验表明它有效。";
+  std::string utf8 = "第一段很短。\r\n";
+  for (int i = 0; i < 4; ++i)
+    utf8 += sentence;
+  utf8 +=
+      "\r\n\r\n第三段：一个没有句号也没有逗号但是比任何限制都要长得多的句子它一直写下去直到"
+      "超过了限制为止\r\n";
+  for (int i = 0; i < 3; ++i)
+    utf8 += sentence;
+  const std::string source = Gbk(utf8);
+
+  RunJob(1, source);
+  for (const ResultBox box : kBoxes) {
+    const auto shown = boxes.Shown(box);
+    ASSERT_TRUE(shown.has_value()) << static_cast<int>(box);
+    EXPECT_EQ(AnsiToUtf8(*shown), utf8) << static_cast<int>(box);
+    // The progress showed while the passage was under way.
+    const auto texts = boxes.TextsOf(box);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+      return text.starts_with(WaitingNotice() + "\r\n");
+    })) << static_cast<int>(box);
+  }
+  EXPECT_EQ(baidu.OversizedQueries(), 0u);
+  EXPECT_EQ(sogou.OversizedTexts(), 0u);
+  EXPECT_GT(baidu.RequestCount(), 3u);
+  EXPECT_GT(sogou.RequestCount(), 3u);
+}
+
+TEST_F(LongJobTest, AtTheStandardRateOnePressSeesOneRefusalAndTheNextNone) {
+  // Quick times for the test; the margin is generous for busy machines.
+  baidu.SetRateLimit(200ms);
+  settings.baiduPacer = std::make_shared<BaiduPacer>(200ms, 150ms);
+  const std::string source = Gbk("第一行，中文。\r\n第二行");
+
+  RunJob(1, source);
+  const std::size_t refusedFirst = baidu.RateRefusals();
+  EXPECT_LE(refusedFirst, 1u);
+  RunJob(2, source);
+  EXPECT_EQ(baidu.RateRefusals(), refusedFirst);
+  EXPECT_EQ(settings.baiduPacer->CurrentPace(), BaiduPacer::Pace::kPaced);
+
+  EXPECT_EQ(baidu.TakenArrivals().size(), 6u);
+  for (const ResultBox box : kBoxes) {
+    const auto shown = boxes.Shown(box);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_NE(shown->find(Gbk("第二行")), std::string::npos) << AnsiToUtf8(*shown);
+  }
+}
+
+TEST_F(LongJobTest, AStoppedJobsBaiduRequestsLeaveTheQueueAtOnce) {
+  // Paced with a slot an hour away: the job's Baidu requests can only wait.
+  settings.baiduPacer = std::make_shared<BaiduPacer>(1h, 0ms);
+  BaiduPacer& pacer = *settings.baiduPacer;
+  {
+    BaiduPacer::Turn first = pacer.Join();
+    ASSERT_TRUE(first.Wait({}));
+    first.Answered();
+    BaiduPacer::Turn second = pacer.Join();
+    ASSERT_TRUE(second.Wait({}));
+    second.Refused();
+  }
+  ASSERT_EQ(pacer.CurrentPace(), BaiduPacer::Pace::kPaced);
+
+  boxes.SetSource(Gbk("中文"));
+  ParaphraseJob job(1, settings, credentials, boxes);
+  job.Start();
+  ASSERT_TRUE(Eventually([&] { return pacer.Queued() == 2; }));  // pipelines 1 and 3
+  job.RequestStop();
+  // Seconds at most, where the slot is an hour away.
+  ASSERT_TRUE(Eventually([&] { return !job.Running(); }, 10s));
+  EXPECT_EQ(pacer.Queued(), 0u);
+  EXPECT_EQ(baidu.RequestCount(), 0u);
+}
+
+}  // namespace
+}  // namespace sorvel::engine
