@@ -1,7 +1,19 @@
-#include "net/curl_transfer.h"
+// The transfer seam over libcurl. Redirects are followed here, one exchange per hop, so that
+// every hop is checked against the redirect rules before anything is sent to it.
 
-#include <algorithm>
+#include <curl/curl.h>
+
+#include <chrono>
 #include <mutex>
+#include <string>
+#include <string_view>
+
+#include "net/curl_backend/curl_exchange.h"
+#include "net/curl_backend/response_sink.h"
+#include "net/http_syntax.h"
+#include "net/redirect_rules.h"
+#include "net/transfer.h"
+#include "net/transfer_testing.h"
 
 namespace sorvel::net {
 namespace {
@@ -9,177 +21,264 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// What has moved so far; any change counts as activity for the idle bounds.
-struct Progress {
-  curl_off_t connectTime = 0;
-  long requestSize = 0;
-  long headerSize = 0;
-  curl_off_t uploaded = 0;
-  curl_off_t downloaded = 0;
-  curl_off_t uploadTotal = -1;
+std::mutex caFileMutex;
+std::string caFileForTesting;
 
-  bool operator==(const Progress&) const = default;
+std::string CaFileForTesting() {
+  std::lock_guard lock(caFileMutex);
+  return caFileForTesting;
+}
 
-  bool Connecting() const { return connectTime == 0 && requestSize == 0 && headerSize == 0; }
-  bool Sending() const {
-    return headerSize == 0 && downloaded == 0 && uploadTotal > 0 && uploaded < uploadTotal;
+bool HasHeader(const TransferRequest& request, std::string_view name) {
+  const std::string wanted = LowerAscii(name);
+  for (const auto& header : request.headers) {
+    if (LowerAscii(header.first) == wanted) {
+      return true;
+    }
   }
+  return false;
+}
+
+// Headers that say who the user is, or which host the request is for: they go to the
+// origin the caller addressed, never on to another one a redirect names.
+bool OriginBound(std::string_view name) {
+  const std::string lower = LowerAscii(name);
+  return lower == "cookie" || lower == "authorization" || lower == "host";
+}
+
+// One hop of the exchange: where it goes and what it carries.
+struct Hop {
+  std::string url;
+  std::string method;
+  bool withBody = false;
+  bool sameOriginAsFirst = true;
 };
 
-Progress ReadProgress(CURL* easy) {
-  Progress p;
-  curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &p.connectTime);
-  curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &p.requestSize);
-  curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &p.headerSize);
-  curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &p.uploaded);
-  curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &p.downloaded);
-  curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &p.uploadTotal);
-  return p;
+bool CarriesBody(const std::string& method, const std::string& body) {
+  return method == "POST" || (method != "HEAD" && !body.empty());
 }
 
-// Removes the easy handle and frees the multi handle on every way out.
-class MultiHandle {
- public:
-  explicit MultiHandle(CURL* easy) : easy_(easy), multi_(curl_multi_init()) {
-    if (multi_ != nullptr && curl_multi_add_handle(multi_, easy_) == CURLM_OK) {
-      added_ = true;
+// The header lines of a hop as libcurl takes them, plus empty ones that keep libcurl from
+// adding an Accept, Content-Type or Expect of its own.
+bool ComposeHeaders(const TransferRequest& request, const Hop& hop, HeaderList& server,
+                    HeaderList& proxy) {
+  for (const auto& [name, value] : request.headers) {
+    if (!hop.sameOriginAsFirst && OriginBound(name)) {
+      continue;
+    }
+    // "Name;" is libcurl's way of sending a header whose value is empty.
+    if (!server.Add(value.empty() ? name + ";" : name + ": " + value)) {
+      return false;
     }
   }
-  ~MultiHandle() {
-    if (added_) {
-      curl_multi_remove_handle(multi_, easy_);
-    }
-    if (multi_ != nullptr) {
-      curl_multi_cleanup(multi_);
+  for (const char* name : {"Accept", "Content-Type", "Expect"}) {
+    if (!HasHeader(request, name) && !server.Add(std::string(name) + ":")) {
+      return false;
     }
   }
-  MultiHandle(const MultiHandle&) = delete;
-  MultiHandle& operator=(const MultiHandle&) = delete;
-
-  bool Ready() const { return added_; }
-  CURLM* Get() const { return multi_; }
-
- private:
-  CURL* easy_;
-  CURLM* multi_;
-  bool added_ = false;
-};
-
-CURLcode ResultOf(CURLM* multi) {
-  CURLcode code = CURLE_RECV_ERROR;
-  int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-    if (message->msg == CURLMSG_DONE) {
-      code = message->data.result;
+  for (const auto& [name, value] : request.proxyHeaders) {
+    if (!proxy.Add(value.empty() ? name + ";" : name + ": " + value)) {
+      return false;
     }
   }
-  return code;
-}
-
-}  // namespace
-
-void EnsureCurlReady() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-EasyHandle NewEasyHandle() {
-  EnsureCurlReady();
-  return EasyHandle(curl_easy_init());
-}
-
-bool HeaderList::Add(const std::string& line) {
-  curl_slist* grown = curl_slist_append(list_, line.c_str());
-  if (grown == nullptr) {
-    return false;
-  }
-  list_ = grown;
   return true;
 }
 
-void SetMethodAndBody(CURL* easy, const std::string& method, const std::string& body) {
-  if (method == "HEAD") {
+void SetMethodAndBody(CURL* easy, const Hop& hop, const std::string& body) {
+  if (hop.method == "HEAD") {
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     return;
   }
-  if (method == "GET" && body.empty()) {
+  if (!hop.withBody) {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    if (hop.method != "GET") {
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
+    }
     return;
   }
-  if (method == "POST") {
+  if (hop.method == "POST") {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    // A moved endpoint (301, 302, http to https) must get the form, not an empty GET that
-    // the service could only answer with an error. 303 "see other" still becomes a GET.
-    curl_easy_setopt(easy, CURLOPT_POSTREDIR,
-                     static_cast<long>(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
   } else {
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-    if (body.empty()) {
-      return;
-    }
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
   }
   curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
 }
 
-TransferOutcome RunTransfer(CURL* easy, const TransferLimits& limits, std::stop_token stop) {
-  if (limits.connect.count() > 0) {
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
+void SetConnection(CURL* easy, const TransferRequest& request, const Hop& hop) {
+  curl_easy_setopt(easy, CURLOPT_URL, hop.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  // Redirects are followed by PerformTransfer, hop by hop, never by libcurl.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
+  if (request.proxy == ProxyMode::kNamed) {
+    // Every request goes through the named proxy: no bypass list, not even the environment's.
+    curl_easy_setopt(easy, CURLOPT_PROXY, request.proxyServer.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+  } else if (request.proxy == ProxyMode::kDirect) {
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
   }
-  // Our own bounds need no signals, and libcurl must never raise one on a worker thread.
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-
-  MultiHandle multi(easy);
-  if (!multi.Ready()) {
-    return {TransferEnd::kFailed, CURLE_OUT_OF_MEMORY};
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, request.verifyPeer ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, request.verifyHost ? 2L : 0L);
+  const std::string caFile = CaFileForTesting();
+  if (!caFile.empty()) {
+    curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
   }
-  // Declared after `multi`, so it is gone before the multi handle is freed.
-  CURLM* const multiHandle = multi.Get();
-  std::stop_callback wake(stop, [multiHandle] { curl_multi_wakeup(multiHandle); });
+}
 
+FailureKind KindOf(CURLcode code) {
+  switch (code) {
+    case CURLE_OK:
+      return FailureKind::kNone;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return FailureKind::kStopped;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return FailureKind::kResolve;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+      return FailureKind::kConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return FailureKind::kTimeout;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+      return FailureKind::kCertificate;
+    case CURLE_FILESIZE_EXCEEDED:
+      return FailureKind::kTooLarge;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return FailureKind::kRedirectRefused;
+    // An answer that is not HTTP at all (HTTP/0.9 is refused); the schemes of the URLs that
+    // reach libcurl are checked by the clients, so this code does not mean a bad scheme.
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_WRITE_ERROR:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+      return FailureKind::kBadAnswer;
+    default:
+      return FailureKind::kOther;
+  }
+}
+
+FailureReason ReasonOf(const TransferOutcome& outcome, bool tooLarge, int status) {
+  FailureReason reason;
+  reason.httpStatus = status;
+  switch (outcome.end) {
+    case TransferEnd::kCompleted:
+      return reason;
+    case TransferEnd::kStopped:
+      reason.kind = FailureKind::kStopped;
+      break;
+    case TransferEnd::kDeadline:
+    case TransferEnd::kIdleTimeout:
+      reason.kind = FailureKind::kTimeout;
+      break;
+    case TransferEnd::kFailed:
+      reason.kind = tooLarge ? FailureKind::kTooLarge : KindOf(outcome.code);
+      break;
+  }
+  reason.backendCode = static_cast<int>(outcome.code);
+  return reason;
+}
+
+bool IsRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+TransferResponse Failed(FailureKind kind, CURLcode code, int status = 0) {
+  TransferResponse response;
+  response.failure = {kind, static_cast<int>(code), status};
+  response.status = status;
+  return response;
+}
+
+}  // namespace
+
+void SetCaFileForTesting(std::string path) {
+  std::lock_guard lock(caFileMutex);
+  caFileForTesting = std::move(path);
+}
+
+TransferResponse PerformTransfer(const TransferRequest& request) {
   const auto start = Clock::now();
-  Progress last = ReadProgress(easy);
-  auto lastActivity = start;
-  while (true) {
-    if (stop.stop_requested()) {
-      return {TransferEnd::kStopped, CURLE_ABORTED_BY_CALLBACK};
+  Hop hop{request.url, request.method, CarriesBody(request.method, request.body), true};
+  for (int redirects = 0;; ++redirects) {
+    if (request.stop.stop_requested()) {
+      return Failed(FailureKind::kStopped, CURLE_ABORTED_BY_CALLBACK);
     }
-    int running = 0;
-    if (curl_multi_perform(multiHandle, &running) != CURLM_OK) {
-      return {TransferEnd::kFailed, CURLE_FAILED_INIT};
-    }
-    if (running == 0) {
-      const CURLcode code = ResultOf(multiHandle);
-      return {code == CURLE_OK ? TransferEnd::kCompleted : TransferEnd::kFailed, code};
-    }
-
-    const auto now = Clock::now();
-    const Progress current = ReadProgress(easy);
-    if (!(current == last)) {
-      last = current;
-      lastActivity = now;
-    }
-    milliseconds wait{1000};
+    TransferLimits limits = request.limits;
     if (limits.total.count() > 0) {
-      const auto left = limits.total - std::chrono::duration_cast<milliseconds>(now - start);
-      if (left.count() <= 0) {
-        return {TransferEnd::kDeadline, CURLE_OPERATION_TIMEDOUT};
+      limits.total -= std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+      if (limits.total.count() <= 0) {
+        return Failed(FailureKind::kTimeout, CURLE_OPERATION_TIMEDOUT);
       }
-      wait = std::min(wait, left);
     }
-    // While connecting, libcurl's own connect time-out is in charge.
-    const milliseconds idle = current.Connecting() ? milliseconds{0}
-                              : current.Sending()  ? limits.send
-                                                   : limits.receive;
-    if (idle.count() > 0) {
-      const auto left = idle - std::chrono::duration_cast<milliseconds>(now - lastActivity);
-      if (left.count() <= 0) {
-        return {TransferEnd::kIdleTimeout, CURLE_OPERATION_TIMEDOUT};
-      }
-      wait = std::min(wait, left);
+    EasyHandle easy = NewEasyHandle();
+    HeaderList serverHeaders;
+    HeaderList proxyHeaders;
+    if (!easy || !ComposeHeaders(request, hop, serverHeaders, proxyHeaders)) {
+      return Failed(FailureKind::kOther, CURLE_OUT_OF_MEMORY);
     }
-    curl_multi_poll(multiHandle, nullptr, 0, static_cast<int>(std::max<long long>(wait.count(), 1)),
-                    nullptr);
+    CURL* const handle = easy.get();
+    SetConnection(handle, request, hop);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, serverHeaders.Get());
+    curl_easy_setopt(handle, CURLOPT_PROXYHEADER, proxyHeaders.Get());
+    SetMethodAndBody(handle, hop, request.body);
+    BodySink bodySink;
+    HeaderSink headerSink;
+    bodySink.Attach(handle);
+    headerSink.Attach(handle);
+
+    const TransferOutcome outcome = RunTransfer(handle, limits, request.stop);
+    long code = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
+    const int status = static_cast<int>(code);
+
+    TransferResponse response;
+    response.failure = ReasonOf(outcome, bodySink.TooLarge(), status);
+    response.status = status;
+    response.headersComplete = headerSink.Complete();
+    response.headers = headerSink.TakeBlock();
+    if (!bodySink.TooLarge()) {
+      response.body = bodySink.TakeBytes();
+    }
+    if (response.failure.Failed() || !request.followRedirects || !IsRedirect(status)) {
+      return response;
+    }
+    // libcurl gives the absolute URL that the Location header names; none means the answer
+    // is not a redirect after all and stands as it is.
+    char* location = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
+    if (location == nullptr) {
+      return response;
+    }
+    const std::string next = location;
+    if (redirects >= kMaxRedirects) {
+      return Failed(FailureKind::kRedirectRefused, CURLE_TOO_MANY_REDIRECTS, status);
+    }
+    if (!RedirectAllowedWithBody(hop.withBody, hop.url, next)) {
+      return Failed(FailureKind::kRedirectRefused, CURLE_OK, status);
+    }
+    // 303 "see other" fetches the answer with a GET; every other redirect keeps the method
+    // and the body, a POST moved by 301 or 302 too: the moved endpoint must get the form,
+    // not an empty GET that it could only answer with an error.
+    if (status == 303 && hop.method != "HEAD") {
+      hop.method = "GET";
+      hop.withBody = false;
+    }
+    hop.sameOriginAsFirst = hop.sameOriginAsFirst && SameOrigin(request.url, next);
+    hop.url = next;
   }
 }
 

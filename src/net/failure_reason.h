@@ -12,7 +12,7 @@ enum class FailureKind {
   kConnect,          // no connection could be made (refused, unreachable)
   kTimeout,          // a time-out passed (look-up, connect, a silence, or the whole exchange)
   kCertificate,      // the server's certificate was not trusted
-  kRedirectRefused,  // a redirect pointed somewhere a request may not follow
+  kRedirectRefused,  // a redirect pointed somewhere a request may not follow, or one too many
   kTooLarge,         // the answer went past the body bound
   kBadAnswer,        // the connection broke or the answer could not be read or decoded
   kHttpStatus,       // an answer arrived whose status is not a success (see httpStatus)

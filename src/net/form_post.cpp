@@ -1,35 +1,51 @@
 #include "net/form_post.h"
 
-#include "net/curl_transfer.h"
+#include <optional>
+
 #include "net/gzip_decode.h"
+#include "net/header_line.h"
 #include "net/http_syntax.h"
-#include "net/response_sink.h"
+#include "net/transfer.h"
 #include "text/byte_text.h"
 #include "text/encoding.h"
 
 namespace sorvel::net {
 namespace {
 
-constexpr long kMaxRedirects = 10;
-
 constexpr char kUserAgent[] =
-    "User-Agent: Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; SV1; .NET CLR 2.0.50727) "
-    "RedarARAR";
+    "Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; SV1; .NET CLR 2.0.50727) RedarARAR";
 constexpr char kAccept[] =
-    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
+    "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
 
-// The five header lines of a form POST in their order; "Expect:" keeps libcurl from adding
-// a header of its own that would hold the body back.
-bool ComposeHeaders(HeaderList& headers, const std::string& url) {
-  return headers.Add(kUserAgent) && headers.Add(kAccept) && headers.Add("Referer: " + url) &&
-         headers.Add("Accept-Language: zh-cn") &&
-         headers.Add("Content-Type: application/x-www-form-urlencoded") && headers.Add("Expect:");
+TransferRequest Compose(const std::string& url, const std::string& verb, const std::string& body,
+                        const FormPostOptions& options) {
+  TransferRequest request;
+  request.method = verb;
+  request.url = url;
+  request.headers = {{"User-Agent", kUserAgent},
+                     {"Accept", kAccept},
+                     {"Referer", url},
+                     {"Accept-Language", "zh-cn"},
+                     {"Content-Type", "application/x-www-form-urlencoded"}};
+  request.body = body;
+  request.limits = {options.timeout, options.timeout, options.timeout, options.timeout};
+  request.stop = options.stop;
+  return request;
+}
+
+// A failure part way through the body keeps the bytes read until then; a stop, a time-out
+// (the wait for the whole exchange ran out) or any failure before the answer's headers were
+// in is no answer.
+bool KeepsBytesRead(const TransferResponse& response) {
+  const FailureKind kind = response.failure.kind;
+  return response.headersComplete &&
+         (kind == FailureKind::kBadAnswer || kind == FailureKind::kOther);
 }
 
 // The body as the caller gets it: gzip and deflate decoded, UTF-8 converted to GBK.
-std::string DecodeBody(std::string body, const HeaderSink& headers) {
-  const std::string encoding = headers.Value("Content-Encoding");
+std::string DecodeBody(std::string body, const std::string& headers) {
+  const std::string encoding = HeaderBlockValue(headers, "Content-Encoding");
   if (encoding == "gzip" || encoding == "deflate") {
     std::optional<std::string> decoded = GzipDecode(body, kMaxBodyBytes);
     if (!decoded) {
@@ -37,86 +53,43 @@ std::string DecodeBody(std::string body, const HeaderSink& headers) {
     }
     body = std::move(*decoded);
   }
-  if (text::ContainsText(LowerAscii(headers.Value("Content-Type")), "utf-8")) {
+  if (text::ContainsText(LowerAscii(HeaderBlockValue(headers, "Content-Type")), "utf-8")) {
     return text::Utf8ToGbk(body);
   }
   return body;
+}
+
+std::string Answer(const std::string& url, const std::string& method, const std::string& body,
+                   const FormPostOptions& options, FailureReason& failure) {
+  const std::string verb = UpperAscii(method);
+  if (!IsWireSafeUrl(url) || !HasHttpScheme(url) || !IsHttpToken(verb)) {
+    failure.kind = FailureKind::kOther;
+    return {};
+  }
+  TransferResponse response = PerformTransfer(Compose(url, verb, body, options));
+  failure = response.failure;
+  if (response.failure.Failed() && !KeepsBytesRead(response)) {
+    return {};
+  }
+  std::string text = response.body.empty() ? std::string()
+                                           : DecodeBody(std::move(response.body), response.headers);
+  if (text.empty() && !failure.Failed()) {
+    const bool success = response.status >= 200 && response.status < 300;
+    failure.kind = success ? FailureKind::kBadAnswer : FailureKind::kHttpStatus;
+  }
+  return text;
 }
 
 }  // namespace
 
 std::string FormPost(const std::string& url, const std::string& method, const std::string& body,
                      const FormPostOptions& options) {
-  FailureReason unused;
-  FailureReason& failure = options.failure != nullptr ? *options.failure : unused;
-  failure = {};
-  const auto fail = [&failure](FailureKind kind) {
-    failure.kind = kind;
-    return std::string();
-  };
-  const std::string verb = UpperAscii(method);
-  if (!IsWireSafeUrl(url) || !IsHttpToken(verb)) {
-    return fail(FailureKind::kOther);
+  FailureReason failure;
+  std::string text = Answer(url, method, body, options, failure);
+  if (options.failure != nullptr) {
+    *options.failure = failure;
   }
-  EasyHandle easy = NewEasyHandle();
-  HeaderList headers;
-  if (!easy || !ComposeHeaders(headers, url)) {
-    return fail(FailureKind::kOther);
-  }
-  CURL* const handle = easy.get();
-  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.Get());
-  SetMethodAndBody(handle, verb, body);
-  BodySink bodySink;
-  HeaderSink headerSink;
-  bodySink.Attach(handle);
-  headerSink.Attach(handle);
-
-  const TransferLimits limits{options.timeout, options.timeout, options.timeout, options.timeout};
-  const TransferOutcome outcome = RunTransfer(handle, limits, options.stop);
-  failure = FailureOf(outcome);
-  if (headerSink.Complete()) {
-    long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    failure.httpStatus = static_cast<int>(status);
-  }
-  switch (outcome.end) {
-    case TransferEnd::kStopped:
-    case TransferEnd::kDeadline:
-      return {};
-    case TransferEnd::kFailed:
-    case TransferEnd::kIdleTimeout:
-      // A read that fails part way through the body keeps the bytes read until then; a
-      // failure before the answer's headers were in is no answer.
-      if (!headerSink.Complete()) {
-        return {};
-      }
-      break;
-    case TransferEnd::kCompleted:
-      break;
-  }
-  if (bodySink.TooLarge()) {
-    return fail(FailureKind::kTooLarge);
-  }
-  std::string raw = bodySink.TakeBytes();
-  if (raw.empty()) {
-    // An error status says more than an empty body does.
-    const bool errorStatus = failure.httpStatus < 200 || failure.httpStatus > 299;
-    return failure.Failed() && !errorStatus
-               ? std::string()
-               : fail(errorStatus ? FailureKind::kHttpStatus : FailureKind::kBadAnswer);
-  }
-  std::string decoded = DecodeBody(std::move(raw), headerSink);
-  if (decoded.empty()) {
-    return fail(FailureKind::kBadAnswer);
-  }
-  failure.kind = FailureKind::kNone;
-  return decoded;
+  return text;
 }
 
 }  // namespace sorvel::net

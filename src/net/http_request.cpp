@@ -2,20 +2,12 @@
 
 #include <chrono>
 
-#include "net/curl_transfer.h"
 #include "net/http_syntax.h"
-#include "net/response_sink.h"
+#include "net/transfer.h"
 #include "text/encoding.h"
 
 namespace sorvel::net {
 namespace {
-
-constexpr long kMaxRedirects = 10;
-
-bool HasHttpScheme(const std::string& url) {
-  const std::string lower = LowerAscii(url.substr(0, 8));
-  return lower.starts_with("http://") || lower.starts_with("https://");
-}
 
 std::chrono::milliseconds Bound(int ms) {
   return std::chrono::milliseconds(ms > 0 ? ms : 0);
@@ -114,16 +106,6 @@ const FailureReason& HttpRequest::LastFailure() const {
   return lastFailure_;
 }
 
-bool HttpRequest::HasRequestHeader(std::string_view name) const {
-  const std::string wanted = LowerAscii(name);
-  for (const auto& header : requestHeaders_) {
-    if (LowerAscii(header.first) == wanted) {
-      return true;
-    }
-  }
-  return false;
-}
-
 void HttpRequest::ClearAnswer() {
   status_ = 0;
   responseHeaders_.clear();
@@ -132,65 +114,28 @@ void HttpRequest::ClearAnswer() {
 }
 
 void HttpRequest::Perform(const std::string& body) {
-  state_ = State::kSent;                    // one Send per Open, whatever its outcome
-  lastFailure_.kind = FailureKind::kOther;  // until the exchange says otherwise
-  EasyHandle easy = NewEasyHandle();
-  if (!easy) {
-    return;
+  state_ = State::kSent;  // one Send per Open, whatever its outcome
+  TransferRequest request;
+  request.method = method_;
+  request.url = url_;
+  for (const auto& header : requestHeaders_) {
+    // Proxy credentials go to the proxy alone, never through a tunnel to the server.
+    auto& list =
+        LowerAscii(header.first) == "proxy-authorization" ? request.proxyHeaders : request.headers;
+    list.push_back(header);
   }
-  CURL* const handle = easy.get();
+  request.body = body;
+  request.followRedirects = redirects_;
+  request.proxy = proxySetting_ == kProxyNamed    ? ProxyMode::kNamed
+                  : proxySetting_ == kProxyDirect ? ProxyMode::kDirect
+                                                  : ProxyMode::kPreconfigured;
+  request.proxyServer = proxy_;
+  request.verifyPeer =
+      (sslIgnoreFlags_ & (kIgnoreUnknownCa | kIgnoreWrongUsage | kIgnoreDateInvalid)) == 0;
+  request.verifyHost = (sslIgnoreFlags_ & kIgnoreCommonNameInvalid) == 0;
 
-  // Proxy credentials go to the proxy alone, never through a tunnel to the server.
-  HeaderList serverHeaders;
-  HeaderList proxyHeaders;
-  for (const auto& [name, value] : requestHeaders_) {
-    // "Name;" is libcurl's way of sending a header whose value is empty.
-    const std::string line = value.empty() ? name + ";" : name + ": " + value;
-    HeaderList& list = LowerAscii(name) == "proxy-authorization" ? proxyHeaders : serverHeaders;
-    if (!list.Add(line)) {
-      return;
-    }
-  }
-  // Only the headers set go out (besides Host and Content-Length): no Accept, Content-Type or
-  // Expect of libcurl's own.
-  for (const char* name : {"Accept", "Content-Type"}) {
-    if (!HasRequestHeader(name) && !serverHeaders.Add(std::string(name) + ":")) {
-      return;
-    }
-  }
-  if (!serverHeaders.Add("Expect:")) {
-    return;
-  }
-  curl_easy_setopt(handle, CURLOPT_URL, url_.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, redirects_ ? 1L : 0L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, serverHeaders.Get());
-  curl_easy_setopt(handle, CURLOPT_PROXYHEADER, proxyHeaders.Get());
-  curl_easy_setopt(handle, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
-  if (proxySetting_ == kProxyNamed) {
-    // Every request goes through the named proxy: no bypass list, not even the environment's.
-    curl_easy_setopt(handle, CURLOPT_PROXY, proxy_.c_str());
-    curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
-  } else if (proxySetting_ == kProxyDirect) {
-    curl_easy_setopt(handle, CURLOPT_PROXY, "");
-  }
-  if ((sslIgnoreFlags_ & (kIgnoreUnknownCa | kIgnoreWrongUsage | kIgnoreDateInvalid)) != 0) {
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
-  }
-  if ((sslIgnoreFlags_ & kIgnoreCommonNameInvalid) != 0) {
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
-  }
-  SetMethodAndBody(handle, method_, body);
-  BodySink bodySink;
-  HeaderSink headerSink;
-  bodySink.Attach(handle);
-  headerSink.Attach(handle);
-
-  // libcurl bounds resolving and connecting together.
-  TransferLimits limits;
+  // The look-up and the connection share one bound.
+  TransferLimits& limits = request.limits;
   if (timeouts_.connect > 0) {
     limits.connect = Bound(timeouts_.connect) + Bound(timeouts_.resolve);
   }
@@ -202,20 +147,19 @@ void HttpRequest::Perform(const std::string& body) {
   if (limits.connect.count() > 0 && limits.send.count() > 0 && limits.receive.count() > 0) {
     limits.total = limits.connect + limits.send + limits.receive;
   }
-  const TransferOutcome outcome = RunTransfer(handle, limits, stop_);
-  lastFailure_ = FailureOf(outcome);
-  if (bodySink.TooLarge()) {
-    lastFailure_.kind = FailureKind::kTooLarge;
-  }
-  if (lastFailure_.Failed()) {
+  request.stop = stop_;
+
+  TransferResponse response = PerformTransfer(request);
+  lastFailure_ = response.failure;
+  if (response.failure.Failed()) {
     return;
   }
-  long status = 0;
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-  status_ = static_cast<int>(status);
-  lastFailure_.httpStatus = status_;
-  responseHeaders_ = headerSink.Block();
-  responseBody_ = bodySink.TakeBytes();
+  status_ = response.status;
+  responseHeaders_ = std::move(response.headers);
+  responseBody_ = std::move(response.body);
+  if (responseBody_.empty() && (status_ < 200 || status_ >= 300)) {
+    lastFailure_.kind = FailureKind::kHttpStatus;
+  }
 }
 
 }  // namespace sorvel::net

@@ -66,7 +66,11 @@ class HttpRequest {
   // The header lines of the final answer without its status line, each ended by CR LF.
   std::string GetAllResponseHeaders() const;
   int Status() const;
-  // Why the last exchange brought no answer; kind kNone when one arrived.
+  // Why the last exchange gave no answer: the transfer's failure (status and body then stay
+  // empty), or kHttpStatus when an answer with no body bytes came back with a status other
+  // than 2xx; kind kNone when an answer came back with a body or with a 2xx status. An Open
+  // that refused its method or URL gives kOther. httpStatus holds the answer's status
+  // whenever one arrived.
   const FailureReason& LastFailure() const;
 
   // A stop request aborts a Send in progress at once; the exchange then counts as failed.
@@ -79,7 +83,6 @@ class HttpRequest {
 
   void Perform(const std::string& body);
   void ClearAnswer();
-  bool HasRequestHeader(std::string_view name) const;
 
   // Kept from exchange to exchange.
   Timeouts timeouts_;

@@ -29,6 +29,11 @@ bool IsWireSafeUrl(std::string_view url) {
   return true;
 }
 
+bool HasHttpScheme(std::string_view url) {
+  const std::string lower = LowerAscii(url.substr(0, 8));
+  return lower.starts_with("http://") || lower.starts_with("https://");
+}
+
 bool IsWireSafeValue(std::string_view value) {
   return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }

@@ -10,6 +10,8 @@ namespace sorvel::net {
 bool IsHttpToken(std::string_view text);
 // A URL that can go on a request line and into a header: not empty, no space or control byte.
 bool IsWireSafeUrl(std::string_view url);
+// True for a URL that starts with http:// or https:// (letter case ignored).
+bool HasHttpScheme(std::string_view url);
 // A header value that cannot start a line of its own: no CR, LF or NUL.
 bool IsWireSafeValue(std::string_view value);
 

@@ -7,12 +7,17 @@
 // Every implementation keeps the same rules:
 // - exactly the headers given go out, in their order, besides Host and Content-Length; the
 //   backend adds no Accept, Expect, Accept-Encoding, User-Agent or Content-Type of its own;
-// - redirects are followed only when asked, at most kMaxRedirects times, and only where
-//   RedirectAllowed (redirect_rules.h) says so; a refused redirect ends the exchange with
-//   FailureKind::kRedirectRefused;
+// - redirects (301, 302, 303, 307, 308 with a Location) are followed only when asked, at most
+//   kMaxRedirects times, and only where RedirectAllowed (redirect_rules.h) says so; a refused
+//   redirect, or one too many, ends the exchange with FailureKind::kRedirectRefused and no
+//   answer. 303 turns the request into a GET without a body (HEAD stays HEAD); every other
+//   redirect keeps the method and the body. Cookie, Authorization and Host headers go only to
+//   the origin first addressed;
 // - a stop request ends the exchange within milliseconds in every phase, the host-name look-up
 //   included, and every bound in `limits` holds in every phase;
-// - the body is given back as received (no content decoding), bounded by kMaxBodyBytes.
+// - the body is given back as received (no content decoding), bounded by kMaxBodyBytes;
+// - certificates are checked against the system's authorities (and, in tests, the file given
+//   to SetCaFileForTesting in transfer_testing.h).
 
 #include <chrono>
 #include <cstddef>

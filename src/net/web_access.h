@@ -35,7 +35,9 @@ struct WebAccessResponse {
   std::string returnedHeaders;  // response header lines, CR LF separated
   std::string returnedCookies;  // name=value of each Set-Cookie, joined by "; "
   int status = 0;               // 0 when there was no response
-  FailureReason failure;        // why there was no response; kind kNone when there was one
+  // Why the body is empty, as HttpRequest::LastFailure tells it; kind kNone when an answer
+  // came back with a body or with a 2xx status.
+  FailureReason failure;
 };
 
 WebAccessResponse WebAccess(const WebAccessRequest& request);

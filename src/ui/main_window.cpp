@@ -8,13 +8,17 @@
 #include <algorithm>
 
 #include "config/config.h"
+#include "config/options.h"
 #include "engine/engine_texts.h"
 #include "text/count_characters.h"
 #include "ui/app_icon.h"
 #include "ui/box_bridge.h"
 #include "ui/box_text.h"
 #include "ui/caption.h"
+#include "ui/copy_feedback.h"
 #include "ui/fonts.h"
+#include "ui/main_layout.h"
+#include "ui/overlap_marker.h"
 #include "ui/settings_window.h"
 #include "ui/text_box.h"
 #include "ui/theme.h"
@@ -31,12 +35,8 @@ const char16_t kEmptySourceNotice[] = u"请先在此输入需要修改的内容�
 
 namespace {
 
-constexpr QSize kOuterSize(721, 518);
-
 // Box i (编辑框i+1) sits at the left; its group box (分组框i+1) to its right holds the
-// label and, for the source box, 修改, else the box's copy button.
-constexpr int kBoxTops[5] = {8, 104, 200, 296, 392};
-constexpr int kGroupTops[5] = {35, 120, 210, 305, 405};
+// label and, for the source box, 修改, else the box's copy button and the overlap share.
 const char16_t* const kGroupTitles[5] = {u"原文", u"参考一", u"参考二", u"参考三", u"参考四"};
 
 QString Numbered(const char16_t* prefix, int number) {
@@ -68,12 +68,12 @@ int ResultIndex(engine::ResultBox box) {
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
   SetUpFonts();
   setWindowTitle(QString::fromUtf16(kProductName));
   setWindowIcon(AppIcon());
   BuildLayout();
-  FixAndCentre(*this, kOuterSize);
+  SizeAndCentre(*this, kMainOuterSize);
 
   bridge_ = std::make_unique<BoxBridge>(BoxBridge::Hooks{
       .readSource = [this] { return boxes_[0]->ReadGbk(); },
@@ -105,12 +105,12 @@ void MainWindow::BuildLayout() {
   for (int i = 0; i < 5; ++i) {
     auto* box = new TextBox(this);
     box->setObjectName(Numbered(u"编辑框", i + 1));
-    box->setGeometry(8, kBoxTops[i], 627, 93);
+    box->setGeometry(BoxGeometry(i, ClientSizeFor(kMainOuterSize)));
     boxes_[i] = box;
 
     auto* group = new QGroupBox(QString::fromUtf16(kGroupTitles[i]), this);
     group->setObjectName(Numbered(u"分组框", i + 1));
-    group->setGeometry(640, kGroupTops[i], 70, 75);
+    group->setGeometry(GroupGeometry(i, ClientSizeFor(kMainOuterSize)));
     groups_[i] = group;
 
     auto* label = new QLabel(QStringLiteral("0字"), group);
@@ -128,9 +128,12 @@ void MainWindow::BuildLayout() {
       copy->setFont(CopyButtonFont());
       connect(copy, &QPushButton::clicked, this, [this, i] { CopyBox(i); });
       buttons_[i] = copy;
+      copyFeedback_[i - 1] = new CopyFeedback(*copy);
+      shares_[i - 1] = AddShareLabel(*group, i + 1);
     }
   }
-  buttons_[5] = AddButton(this, 6, QStringLiteral("参数设置"), {644, 8, 63, 25});
+  buttons_[5] = AddButton(this, 6, QStringLiteral("参数设置"),
+                          SettingsButtonGeometry(ClientSizeFor(kMainOuterSize)));
   connect(buttons_[5], &QPushButton::clicked, this, &MainWindow::OpenSettings);
 
   // The layout's own text raises no text-changed event: 标签1 gets its first count from
@@ -138,6 +141,8 @@ void MainWindow::BuildLayout() {
   boxes_[0]->setPlainText(QString::fromUtf16(kWelcomeText));
   for (int i = 0; i < 5; ++i)
     connect(boxes_[i], &QPlainTextEdit::textChanged, this, [this, i] { UpdateCounter(i); });
+  overlapMarker_ = new OverlapMarker(*boxes_[0], {boxes_[1], boxes_[2], boxes_[3], boxes_[4]},
+                                     shares_, config::LoadMatchRun(), this);
 
   BuildSourceNotice();
 
@@ -172,6 +177,8 @@ void MainWindow::CopyBox(int index) {
   // has an empty selection and copies nothing.
   boxes_[index]->selectAll();
   boxes_[index]->copy();
+  if (!boxes_[index]->document()->isEmpty())
+    copyFeedback_[index - 1]->Confirm();
 }
 
 void MainWindow::WriteResultBox(engine::ResultBox box, const std::string& text) {
@@ -190,7 +197,7 @@ void MainWindow::Modify() {
   }
   sourceNotice_->hide();
   if (credentials_.Get().BothEmpty()) {
-    OpenSettings();  // no job is started, not when the window closes either
+    ShowSettings(SettingsReason::kCredentialsMissing);  // no job, not after it closes either
     return;
   }
   // The engine stops the running job, waits its start delay on its own and starts the
@@ -203,8 +210,20 @@ void MainWindow::Modify() {
 }
 
 void MainWindow::OpenSettings() {
-  SettingsWindow settings(credentials_, this);
+  ShowSettings(SettingsReason::kAsked);
+}
+
+void MainWindow::ShowSettings(SettingsReason reason) {
+  SettingsWindow settings(credentials_, this, reason);
   settings.exec();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceMainControls({.boxes = {boxes_[0], boxes_[1], boxes_[2], boxes_[3], boxes_[4]},
+                     .groups = {groups_[0], groups_[1], groups_[2], groups_[3], groups_[4]},
+                     .settingsButton = buttons_[5]},
+                    size());
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

@@ -10,6 +10,7 @@
 
 #include "engine/credentials.h"
 #include "engine/paraphraser.h"
+#include "ui/settings_window.h"
 
 class QGroupBox;
 class QLabel;
@@ -18,6 +19,8 @@ class QPushButton;
 namespace sorvel::ui {
 
 class BoxBridge;
+class CopyFeedback;
+class OverlapMarker;
 class TextBox;
 
 class MainWindow : public QWidget {
@@ -42,9 +45,11 @@ class MainWindow : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildLayout();
+  void ShowSettings(SettingsReason reason);
   void UpdateCounter(int index);
   void CopyBox(int index);
   void WriteResultBox(engine::ResultBox box, const std::string& text);
@@ -57,6 +62,9 @@ class MainWindow : public QWidget {
   std::array<QLabel*, 5> labels_{};
   std::array<QGroupBox*, 5> groups_{};
   std::array<QPushButton*, 6> buttons_{};
+  std::array<QLabel*, 4> shares_{};  // 重合标签2..5
+  std::array<CopyFeedback*, 4> copyFeedback_{};
+  OverlapMarker* overlapMarker_ = nullptr;
   // Says what to do after 修改 found the source box empty; it lies over the empty box, so it
   // moves no control, and goes when the source is edited or a job starts.
   QLabel* sourceNotice_ = nullptr;

@@ -19,6 +19,9 @@ namespace sorvel::ui {
 namespace {
 
 constexpr QSize kOuterSize(380, 183);
+// The line that says why the window opened, and how much lower the fields stand below it.
+constexpr QRect kReasonLine(12, 8, 350, 20);
+constexpr int kReasonLineHeight = 26;
 
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QRect geometry) {
   auto* label = new QLabel(text, parent);
@@ -45,7 +48,8 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, Q
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(engine::CredentialStore& credentials, QWidget* mainWindow)
+SettingsWindow::SettingsWindow(engine::CredentialStore& credentials, QWidget* mainWindow,
+                               SettingsReason reason)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -54,8 +58,18 @@ SettingsWindow::SettingsWindow(engine::CredentialStore& credentials, QWidget* ma
   setWindowTitle(QStringLiteral("设置参数"));
   setModal(true);
   setFont(GuiFont());
-  BuildLayout();
-  FixAndCentre(*this, kOuterSize);
+  if (reason == SettingsReason::kCredentialsMissing) {
+    // The window grows by one line at the top; everything else keeps its place below it.
+    QLabel* why = AddLabel(this, "提示标签",
+                           QStringLiteral("请先填写百度翻译开放平台的 APPID 和密钥，再点击修改。"),
+                           kReasonLine);
+    why->setAlignment(Qt::AlignCenter);
+    BuildLayout(kReasonLineHeight);
+    FixAndCentre(*this, kOuterSize + QSize(0, kReasonLineHeight));
+  } else {
+    BuildLayout(0);
+    FixAndCentre(*this, kOuterSize);
+  }
 
   // Filled from Config.ini each time the window opens.
   const config::Settings stored = config::LoadConfig();
@@ -64,15 +78,18 @@ SettingsWindow::SettingsWindow(engine::CredentialStore& credentials, QWidget* ma
   keyEdit_->setText(GbkToQString(stored.appKey));
 }
 
-void SettingsWindow::BuildLayout() {
-  AddLabel(this, "标签3", QStringLiteral("程序标题："), {23, 9, 80, 25});
-  titleEdit_ = AddField(this, "编辑框3", {110, 8, 250, 25});
-  AddLabel(this, "标签1", QStringLiteral("APPID："), {25, 40, 80, 25});
-  appIdEdit_ = AddField(this, "编辑框1", {110, 40, 250, 25});
-  AddLabel(this, "标签2", QStringLiteral(" KEY："), {21, 75, 80, 25});
-  keyEdit_ = AddField(this, "编辑框2", {110, 75, 250, 25});
-  QPushButton* apply = AddButton(this, "按钮1", QStringLiteral("一键申请"), {45, 110, 95, 30});
-  QPushButton* save = AddButton(this, "按钮2", QStringLiteral("保存设置"), {220, 110, 95, 30});
+void SettingsWindow::BuildLayout(int top) {
+  auto at = [top](int left, int y, int width, int height) {
+    return QRect(left, top + y, width, height);
+  };
+  AddLabel(this, "标签3", QStringLiteral("程序标题："), at(23, 9, 80, 25));
+  titleEdit_ = AddField(this, "编辑框3", at(110, 8, 250, 25));
+  AddLabel(this, "标签1", QStringLiteral("APPID："), at(25, 40, 80, 25));
+  appIdEdit_ = AddField(this, "编辑框1", at(110, 40, 250, 25));
+  AddLabel(this, "标签2", QStringLiteral(" KEY："), at(21, 75, 80, 25));
+  keyEdit_ = AddField(this, "编辑框2", at(110, 75, 250, 25));
+  QPushButton* apply = AddButton(this, "按钮1", QStringLiteral("一键申请"), at(45, 110, 95, 30));
+  QPushButton* save = AddButton(this, "按钮2", QStringLiteral("保存设置"), at(220, 110, 95, 30));
   save->setDefault(true);  // Enter in a field or elsewhere saves
 
   connect(apply, &QPushButton::clicked, this,

@@ -15,19 +15,24 @@ namespace sorvel::ui {
 // The Baidu Translate developer platform's product page, where an APPID and key are applied for.
 inline constexpr char kProductPageUrl[] = "https://fanyi-api.baidu.com/api/trans/product/index";
 
+// Why the window opens: asked for through 参数设置, or because 修改 found no APPID and key,
+// which the window then says in a line above the fields.
+enum class SettingsReason { kAsked, kCredentialsMissing };
+
 class SettingsWindow : public QDialog {
   Q_OBJECT
 
  public:
   // A save puts the credentials into `credentials` at once and sets the caption of
   // `mainWindow` (also the dialog's parent).
-  SettingsWindow(engine::CredentialStore& credentials, QWidget* mainWindow);
+  SettingsWindow(engine::CredentialStore& credentials, QWidget* mainWindow,
+                 SettingsReason reason = SettingsReason::kAsked);
 
   // 保存设置: stores the three settings, puts them in force and closes the window.
   void Save();
 
  private:
-  void BuildLayout();
+  void BuildLayout(int top);
 
   engine::CredentialStore& credentials_;
   QWidget* mainWindow_;

@@ -6,8 +6,9 @@
 
 namespace sorvel::ui {
 
-void FixAndCentre(QWidget& window, QSize outer) {
-  window.setFixedSize(ClientSizeFor(outer));
+namespace {
+
+void Centre(QWidget& window, QSize outer) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr)
     return;
@@ -15,6 +16,19 @@ void FixAndCentre(QWidget& window, QSize outer) {
   // move() places the outer frame of a top-level window.
   window.move(area.x() + (area.width() - outer.width()) / 2,
               area.y() + (area.height() - outer.height()) / 2);
+}
+
+}  // namespace
+
+void FixAndCentre(QWidget& window, QSize outer) {
+  window.setFixedSize(ClientSizeFor(outer));
+  Centre(window, outer);
+}
+
+void SizeAndCentre(QWidget& window, QSize outer) {
+  window.setMinimumSize(ClientSizeFor(outer));
+  window.resize(ClientSizeFor(outer));
+  Centre(window, outer);
 }
 
 }  // namespace sorvel::ui

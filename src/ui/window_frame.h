@@ -24,4 +24,8 @@ constexpr QSize ClientSizeFor(QSize outer) {
 // the middle of the primary screen: left = (screen width - outer width) / 2, and so on.
 void FixAndCentre(QWidget& window, QSize outer);
 
+// The same for a window that can grow: it opens with the client area for the outer size,
+// which is also its smallest size.
+void SizeAndCentre(QWidget& window, QSize outer);
+
 }  // namespace sorvel::ui

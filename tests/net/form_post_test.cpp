@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ChunkedBodyJoined",
             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n",
             "abcde"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(FormPost, FollowsRedirectsAndReadsTheLastAnswer) {
   LoopbackServer server([](const RawRequest& request, Connection& connection) {
@@ -267,7 +267,11 @@ TEST(FormPost, UnusableUrlsGiveEmptyWithoutARequest) {
   for (const std::string& url :
        {std::string(""), server.Url("/t\r\nX-Injected: 1"), server.Url("/a b"),
         "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/t", std::string("not a url")}) {
-    EXPECT_EQ(FormPost(url, "POST", "a=1", Quick()), "") << url;
+    FailureReason failure;
+    FormPostOptions options = Quick();
+    options.failure = &failure;
+    EXPECT_EQ(FormPost(url, "POST", "a=1", options), "") << url;
+    EXPECT_EQ(failure.kind, FailureKind::kOther) << url;
   }
   EXPECT_EQ(server.RequestCount(), 0u);
 }

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
             "MissingTrailerKeepsTheInflatedBytes",
             GzipMember(kFirst).substr(0, GzipMember(kFirst).size() - 8) + GzipMember(kSecond),
             kFirst}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(GzipDecode, BoundIsInclusive) {
   const std::string data(1000, 'a');

@@ -1,5 +1,7 @@
 #include "support/loopback_server.h"
 
+#include "support/loopback_tls.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -24,22 +26,59 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
+// Reads what is there: the byte count; 0 on close or error; -1 when a TLS read moved only
+// records of its own and there is nothing to hand on yet.
+std::ptrdiff_t ReadSome(LoopbackSocket fd, TlsSession* tls, char* chunk, std::size_t size) {
+  if (tls != nullptr) {
+    return tls->Read(chunk, size);
+  }
+  const std::ptrdiff_t n = ReceiveSome(fd, chunk, size);
+  return n > 0 ? n : 0;
+}
+
 // Reads more bytes into buf; false on close, error or server stop.
-bool ReadMore(LoopbackSocket fd, std::string& buf, const std::atomic<bool>& stopping) {
+bool ReadMore(LoopbackSocket fd, TlsSession* tls, std::string& buf,
+              const std::atomic<bool>& stopping) {
   char chunk[16384];
   while (!stopping.load()) {
-    const int r = WaitReadable(fd, 50);
-    if (r < 0)
+    if (tls == nullptr || !tls->Pending()) {
+      const int r = WaitReadable(fd, 50);
+      if (r < 0)
+        return false;
+      if (r == 0)
+        continue;
+    }
+    const std::ptrdiff_t n = ReadSome(fd, tls, chunk, sizeof chunk);
+    if (n == 0)
       return false;
-    if (r == 0)
+    if (n < 0)
       continue;
-    const std::ptrdiff_t n = ReceiveSome(fd, chunk, sizeof chunk);
-    if (n <= 0)
-      return false;
     buf.append(chunk, static_cast<std::size_t>(n));
     return true;
   }
   return false;
+}
+
+// The body of a request sent in chunks; false when the connection ended first. Only what
+// curl sends: hex size lines, data, a zero-size chunk.
+bool ReadChunkedBody(LoopbackSocket fd, TlsSession* tls, std::string& buf, std::string& body,
+                     const std::atomic<bool>& stopping) {
+  while (true) {
+    std::size_t e;
+    while ((e = buf.find("\r\n")) == std::string::npos) {
+      if (!ReadMore(fd, tls, buf, stopping))
+        return false;
+    }
+    const std::size_t size = std::stoul(buf.substr(0, e), nullptr, 16);
+    while (buf.size() < e + 2 + size + 2) {
+      if (!ReadMore(fd, tls, buf, stopping))
+        return false;
+    }
+    body.append(buf, e + 2, size);
+    buf.erase(0, e + 2 + size + 2);
+    if (size == 0)
+      return true;
+  }
 }
 
 }  // namespace
@@ -114,7 +153,8 @@ std::string RawRequest::FormField(std::string_view key) const {
 
 bool Connection::Send(std::string_view bytes) {
   while (!bytes.empty()) {
-    const std::ptrdiff_t n = SendSome(fd_, bytes.data(), bytes.size());
+    const std::ptrdiff_t n = tls_ != nullptr ? tls_->Write(bytes.data(), bytes.size())
+                                             : SendSome(fd_, bytes.data(), bytes.size());
     if (n <= 0)
       return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -131,8 +171,16 @@ void Connection::Reset() {
 void Connection::StallUntilStopped(std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!stopping_.load() && std::chrono::steady_clock::now() < end) {
-    if (WaitReadable(fd_, 20) > 0 && PeerGone(fd_))
+    if (WaitReadable(fd_, 20) <= 0)
+      continue;
+    if (tls_ != nullptr) {
+      // What arrives now is ignored; reading it is the only way to see the client's close.
+      char chunk[4096];
+      if (ReadSome(fd_, tls_, chunk, sizeof chunk) == 0)
+        return;
+    } else if (PeerGone(fd_)) {
       return;  // the client went away
+    }
   }
 }
 
@@ -147,6 +195,12 @@ std::string HttpResponse(int status, std::string_view body,
 }
 
 LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
+  listenFd_ = ListenOnLoopback(port_);
+  acceptor_ = std::thread([this] { AcceptLoop(); });
+}
+
+LoopbackServer::LoopbackServer(Handler handler, const TestCertificate& certificate)
+    : tls_(std::make_unique<TlsServerContext>(certificate)), handler_(std::move(handler)) {
   listenFd_ = ListenOnLoopback(port_);
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
@@ -173,7 +227,12 @@ void LoopbackServer::Stop() {
 }
 
 std::string LoopbackServer::Url(std::string_view path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+  return UrlAt("127.0.0.1", path);
+}
+
+std::string LoopbackServer::UrlAt(std::string_view host, std::string_view path) const {
+  return std::string(tls_ != nullptr ? "https://" : "http://") + std::string(host) + ":" +
+         std::to_string(port_) + std::string(path);
 }
 
 std::vector<RawRequest> LoopbackServer::Requests() const {
@@ -230,11 +289,15 @@ void LoopbackServer::ReapFinishedWorkers() {
 
 void LoopbackServer::Serve(LoopbackSocket fd) {
   std::string buf;
-  bool alive = true;
+  std::unique_ptr<TlsSession> tls;
+  if (tls_ != nullptr) {
+    tls = tls_->Accept(fd);
+  }
+  bool alive = tls_ == nullptr || tls != nullptr;
   while (alive && !stopping_.load()) {
     std::size_t headEnd;
     while ((headEnd = buf.find("\r\n\r\n")) == std::string::npos) {
-      if (!ReadMore(fd, buf, stopping_)) {
+      if (!ReadMore(fd, tls.get(), buf, stopping_)) {
         alive = false;
         break;
       }
@@ -272,26 +335,11 @@ void LoopbackServer::Serve(LoopbackSocket fd) {
       req.headers.emplace_back(std::move(name), std::move(value));
     }
     if (chunked) {
-      // Only what curl sends: hex size lines, data, a zero-size chunk.
-      while (true) {
-        std::size_t e;
-        while ((e = buf.find("\r\n")) == std::string::npos) {
-          if (!ReadMore(fd, buf, stopping_))
-            return;
-        }
-        const std::size_t size = std::stoul(buf.substr(0, e), nullptr, 16);
-        while (buf.size() < e + 2 + size + 2) {
-          if (!ReadMore(fd, buf, stopping_))
-            return;
-        }
-        req.body.append(buf, e + 2, size);
-        buf.erase(0, e + 2 + size + 2);
-        if (size == 0)
-          break;
-      }
+      if (!ReadChunkedBody(fd, tls.get(), buf, req.body, stopping_))
+        break;
     } else {
       while (buf.size() < contentLength) {
-        if (!ReadMore(fd, buf, stopping_)) {
+        if (!ReadMore(fd, tls.get(), buf, stopping_)) {
           alive = false;
           break;
         }
@@ -308,12 +356,13 @@ void LoopbackServer::Serve(LoopbackSocket fd) {
       handler = handler_;
     }
     arrived_.notify_all();
-    Connection conn(fd, stopping_);
+    Connection conn(fd, tls.get(), stopping_);
     if (handler)
       handler(req, conn);
     if (conn.WillClose())
       alive = false;
   }
+  tls.reset();
   ShutdownBoth(fd);
   std::lock_guard lock(mutex_);
   openFds_.erase(std::remove(openFds_.begin(), openFds_.end(), fd), openFds_.end());

@@ -4,13 +4,14 @@
 // It reads requests at the wire level and records them exactly as they arrived, so tests
 // can check header order and body bytes. Each request goes to a handler that writes the
 // answer through the Connection, which also lets it misbehave on purpose: stall, trickle,
-// reset the connection or close half-way.
+// reset the connection or close half-way. Given a certificate, it speaks HTTPS instead.
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -19,8 +20,12 @@
 #include <vector>
 
 #include "support/loopback_socket.h"
+#include "support/test_certificate.h"
 
 namespace sorvel::testing {
+
+class TlsServerContext;
+class TlsSession;
 
 struct RawRequest {
   std::string method;
@@ -44,8 +49,8 @@ std::string PercentDecode(std::string_view text, bool plusIsSpace);
 
 class Connection {
  public:
-  explicit Connection(LoopbackSocket fd, const std::atomic<bool>& stopping)
-      : fd_(fd), stopping_(stopping) {}
+  Connection(LoopbackSocket fd, TlsSession* tls, const std::atomic<bool>& stopping)
+      : fd_(fd), tls_(tls), stopping_(stopping) {}
   // Writes all bytes; false when the peer is gone.
   bool Send(std::string_view bytes);
   // Aborts the connection with a TCP reset.
@@ -60,6 +65,7 @@ class Connection {
 
  private:
   LoopbackSocket fd_;
+  TlsSession* tls_;  // null for plain HTTP
   const std::atomic<bool>& stopping_;
   bool close_ = false;
 };
@@ -73,13 +79,17 @@ std::string HttpResponse(int status, std::string_view body,
 class LoopbackServer {
  public:
   explicit LoopbackServer(Handler handler);
+  // An HTTPS server presenting `certificate`.
+  LoopbackServer(Handler handler, const TestCertificate& certificate);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   std::uint16_t Port() const { return port_; }
-  // "http://127.0.0.1:<port>" followed by path.
+  // "http://127.0.0.1:<port>" (https:// for an HTTPS server) followed by path.
   std::string Url(std::string_view path = "/") const;
+  // The same with another name for this machine in place of 127.0.0.1 ("localhost").
+  std::string UrlAt(std::string_view host, std::string_view path = "/") const;
 
   std::vector<RawRequest> Requests() const;
   std::size_t RequestCount() const;
@@ -93,6 +103,7 @@ class LoopbackServer {
   void Serve(LoopbackSocket fd);
   void ReapFinishedWorkers();
 
+  std::unique_ptr<TlsServerContext> tls_;  // null for plain HTTP
   LoopbackSocket listenFd_ = kNoSocket;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};

@@ -102,16 +102,18 @@ TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
   }
 }
 
-TEST_F(MainWindowTest, IsAFixedCentredWindowWithEveryControlInside) {
+TEST_F(MainWindowTest, OpensCentredAtItsSmallestSizeWithEveryControlInside) {
   MainWindow window;
   window.show();
   // 721 x 518 outside, less a 3-pixel fixed frame and a 22-pixel caption.
   EXPECT_EQ(window.size(), QSize(715, 490));
-  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_EQ(window.minimumSize(), QSize(715, 490));
+  EXPECT_GT(window.maximumWidth(), 715);
+  EXPECT_GT(window.maximumHeight(), 490);
   const Qt::WindowFlags flags = window.windowFlags();
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(window.frameGeometry().topLeft(),
             QPoint((screen.width() - 721) / 2, (screen.height() - 518) / 2));

@@ -1,17 +1,15 @@
 #pragma once
-// Collectors for what an exchange brings back: the body bytes, bounded, and the header
-// lines of the last response (after redirects and interim answers).
+// Private to net: collectors for what a libcurl exchange brings back, the body bytes, bounded,
+// and the header lines of the last response (after interim answers).
 
 #include <curl/curl.h>
 
 #include <cstddef>
 #include <string>
-#include <string_view>
+
+#include "net/transfer.h"
 
 namespace sorvel::net {
-
-// Answers larger than this, raw or decoded, count as no answer.
-inline constexpr std::size_t kMaxBodyBytes = std::size_t{32} << 20;
 
 class BodySink {
  public:
@@ -34,10 +32,9 @@ class HeaderSink {
   void Attach(CURL* easy);
   // The header lines of the last response without its status line, each ended by CR LF.
   const std::string& Block() const { return block_; }
+  std::string TakeBlock() { return std::move(block_); }
   // True once the blank line that ends the last response's header block has arrived.
   bool Complete() const { return complete_; }
-  // The trimmed value of the first header of that name (letter case ignored), or empty.
-  std::string Value(std::string_view name) const;
 
  private:
   static std::size_t Write(char* data, std::size_t size, std::size_t count, void* self);

@@ -1,15 +1,14 @@
 #pragma once
-// Runs one prepared libcurl exchange on the calling thread so that a stop request ends it
-// within milliseconds and every phase of it has a bound of its own.
+// Private to net: runs one prepared libcurl exchange on the calling thread so that a stop
+// request ends it within milliseconds and every phase of it has a bound of its own.
 
 #include <curl/curl.h>
 
-#include <chrono>
 #include <memory>
 #include <stop_token>
 #include <string>
 
-#include "net/failure_reason.h"
+#include "net/transfer.h"
 
 namespace sorvel::net {
 
@@ -40,20 +39,6 @@ class HeaderList {
   curl_slist* list_ = nullptr;
 };
 
-// Sets the request method and the body bytes, which must outlive the exchange. "POST"
-// always carries a body (perhaps of no bytes); "HEAD" never does; any other method carries
-// one only when it is not empty. A POST redirected with 301 or 302 stays a POST with the same body;
-// 303 turns it into a GET.
-void SetMethodAndBody(CURL* easy, const std::string& method, const std::string& body);
-
-// Each bound is in milliseconds; zero means no bound of ours.
-struct TransferLimits {
-  std::chrono::milliseconds connect{0};  // name resolution and connection
-  std::chrono::milliseconds send{0};     // longest silence while the request goes out
-  std::chrono::milliseconds receive{0};  // longest silence while the answer is awaited or read
-  std::chrono::milliseconds total{0};    // the whole exchange
-};
-
 enum class TransferEnd {
   kCompleted,    // libcurl finished the exchange without an error
   kFailed,       // libcurl gave up: refused, reset, connect time-out, bad answer, ...
@@ -68,10 +53,8 @@ struct TransferOutcome {
 };
 
 // Performs the exchange of `easy` through a multi handle of its own. The handle stays
-// owned by the caller and can be examined afterwards.
+// owned by the caller and can be examined afterwards. The connect bound covers the name
+// look-up; the total bound is counted from the call.
 TransferOutcome RunTransfer(CURL* easy, const TransferLimits& limits, std::stop_token stop);
-
-// Why an exchange that ended so brought no answer; kind kNone when it completed.
-FailureReason FailureOf(const TransferOutcome& outcome);
 
 }  // namespace sorvel::net

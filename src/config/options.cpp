@@ -1,0 +1,29 @@
+#include "config/options.h"
+
+#include <charconv>
+#include <system_error>
+#include <string>
+
+#include "config/config_location.h"
+#include "config/profile_file.h"
+
+namespace sorvel::config {
+
+int LoadMatchRun() {
+  return LoadMatchRun(ConfigReadPath());
+}
+
+int LoadMatchRun(const std::filesystem::path& file) {
+  const std::string value = ReadProfileString(file, "Options", "MatchRun");
+  // Digits only: from_chars alone would take "-7" and stop quietly at "13abc".
+  if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
+    return kDefaultMatchRun;
+  int run = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), run);
+  if (error != std::errc() || end != value.data() + value.size() || run < kMinMatchRun ||
+      run > kMaxMatchRun)
+    return kDefaultMatchRun;
+  return run;
+}
+
+}  // namespace sorvel::config

@@ -1,0 +1,21 @@
+#pragma once
+// Optional settings of the [Options] section of Config.ini, which the settings window does
+// not show. A missing or unusable value means the default.
+
+#include <filesystem>
+
+namespace sorvel::config {
+
+// How many consecutive characters a result must share with its source before the window
+// marks them.
+inline constexpr int kDefaultMatchRun = 13;
+inline constexpr int kMinMatchRun = 5;
+inline constexpr int kMaxMatchRun = 50;
+
+// [Options] MatchRun=: a whole number from 5 to 50 in plain decimal digits; anything else
+// (missing, empty, out of range, signed, with other characters) gives 13. Without a path
+// the file the other settings are read from.
+int LoadMatchRun();
+int LoadMatchRun(const std::filesystem::path& file);
+
+}  // namespace sorvel::config

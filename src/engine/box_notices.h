@@ -1,0 +1,13 @@
+#pragma once
+// Telling the engine's own texts in a result box (waiting and retry notices, error messages)
+// from a translation, so that the window neither marks nor measures them.
+
+#include <string_view>
+
+namespace sorvel::engine {
+
+// True when the first line of the GBK text is one of the engine's notices or messages. A
+// notice may carry more lines (a reason, a try count, progress), so only the first counts.
+bool IsBoxNotice(std::string_view gbkText);
+
+}  // namespace sorvel::engine

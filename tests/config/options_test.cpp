@@ -1,0 +1,61 @@
+// [Options] MatchRun= in Config.ini: a value from 5 to 50, else 13.
+
+#include "config/options.h"
+
+#include <gtest/gtest.h>
+
+#include "config/config.h"
+#include "temp_folder.h"
+
+namespace sorvel::config {
+namespace {
+
+using testing::TempFolder;
+using testing::WriteFile;
+
+TEST(OptionsTest, MatchRunTakesFiveToFiftyAndNothingElse) {
+  struct Case {
+    const char* file;  // Config.ini's text; nullptr for no file
+    int run;
+  };
+  const Case cases[] = {
+      {nullptr, 13},
+      {"[name]\r\nname=x\r\n", 13},
+      {"[Options]\r\nMatchRun=20\r\n", 20},
+      {"[Options]\r\nMatchRun=5\r\n", 5},
+      {"[Options]\r\nMatchRun=50\r\n", 50},
+      {"[Options]\r\nMatchRun= 8 \r\n", 8},
+      {"[Options]\r\nMatchRun=4\r\n", 13},
+      {"[Options]\r\nMatchRun=51\r\n", 13},
+      {"[Options]\r\nMatchRun=0\r\n", 13},
+      {"[Options]\r\nMatchRun=-20\r\n", 13},
+      {"[Options]\r\nMatchRun=+20\r\n", 13},
+      {"[Options]\r\nMatchRun=20abc\r\n", 13},
+      {"[Options]\r\nMatchRun=1e1\r\n", 13},
+      {"[Options]\r\nMatchRun=0020\r\n", 20},
+      {"[Options]\r\nMatchRun=99999999999999999999\r\n", 13},
+      {"[Options]\r\nMatchRun=\r\n", 13},
+      {"[Options]\r\nMatchRun=\xA3\xB2\xA3\xB0\r\n", 13},  // full-width digits
+      {"[Other]\r\nMatchRun=20\r\n", 13},
+      {"[name]\r\nname=t\r\n[Options]\r\nMatchRun=30\r\n[KEY]\r\nKEY=\r\n", 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file ? c.file : "(no file)");
+    TempFolder folder;
+    const auto file = folder / "Config.ini";
+    if (c.file != nullptr)
+      WriteFile(file, c.file);
+    EXPECT_EQ(LoadMatchRun(file), c.run);
+  }
+}
+
+TEST(OptionsTest, MatchRunSurvivesASaveOfTheSettingsWindow) {
+  TempFolder folder;
+  const auto file = folder / "Config.ini";
+  WriteFile(file, "[Options]\r\nMatchRun=21\r\n");
+  ASSERT_TRUE(SaveConfig(file, "title", "id", "key"));
+  EXPECT_EQ(LoadMatchRun(file), 21);
+}
+
+}  // namespace
+}  // namespace sorvel::config

@@ -1,0 +1,44 @@
+// The engine's notices and messages in a result box, told from translations.
+
+#include "engine/box_notices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/baidu_answer.h"
+#include "engine/engine_texts.h"
+
+namespace sorvel::engine {
+namespace {
+
+TEST(BoxNoticesTest, NoticesAndMessagesAreRecognisedWithOrWithoutMoreLines) {
+  const std::string notices[] = {
+      WaitingNotice(),         LoadFailedNotice(),         ModifyFailedNotice(),
+      SogouFailureText(),      BaiduErrorMessage("52003"), BaiduErrorMessage("54004"),
+      BaiduErrorMessage("x"),  WorkerFailedText(false),    WorkerFailedText(true),
+      WorkerStartFailedText(),
+  };
+  for (const std::string& notice : notices) {
+    EXPECT_TRUE(IsBoxNotice(notice));
+    EXPECT_TRUE(IsBoxNotice(notice + "\r\n" + Gbk("（连接超时，第 3 次）")));
+    EXPECT_TRUE(IsBoxNotice(notice + "\n" + Gbk("（第 2/5 段）")));
+  }
+}
+
+TEST(BoxNoticesTest, TranslationsAreNotNotices) {
+  const std::string texts[] = {
+      "",
+      Gbk("随着人工智能技术的迅速发展，机器翻译的应用日益广泛。"),
+      // A notice's words inside a translation, or on a later line, do not make it one.
+      Gbk("他说：正在进行云修改，请稍等……"),
+      Gbk("第一段\r\n") + WaitingNotice(),
+      WaitingNotice() + Gbk("后面还有字"),
+      "\r\n" + LoadFailedNotice(),
+  };
+  for (const std::string& text : texts)
+    EXPECT_FALSE(IsBoxNotice(text));
+}
+
+}  // namespace
+}  // namespace sorvel::engine

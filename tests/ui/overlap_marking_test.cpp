@@ -1,0 +1,205 @@
+// The main window marks what each result box shares with the source box and shows the
+// share beside the counter, live, leaving notices, texts and copies alone.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <cmath>
+#include <fstream>
+
+#include "engine/baidu_answer.h"
+#include "engine/engine_texts.h"
+#include "text/encoding.h"
+#include "ui/main_window.h"
+#include "ui/overlap_marker.h"
+#include "ui/text_box.h"
+#include "ui/theme.h"
+#include "ui_fixture.h"
+
+namespace sorvel::ui {
+namespace {
+
+using testing::Child;
+using testing::TempProgramFolder;
+
+const char* const kSource = "随着人工智能技术的快速发展，机器翻译在学术写作中的应用越来越广泛。";
+// Shares "机器翻译在学术写作中的应用越来越" (16 of its 21 characters) with kSource.
+const char* const kResult = "近年来机器翻译在学术写作中的应用越来越多。";
+
+TextBox* Box(const MainWindow& window, int number) {
+  return Child<TextBox>(window, QStringLiteral("编辑框%1").arg(number));
+}
+
+QString Share(const MainWindow& window, int number) {
+  return Child<QLabel>(window, QStringLiteral("重合标签%1").arg(number))->text();
+}
+
+struct Mark {
+  int start;
+  int end;
+  friend bool operator==(const Mark&, const Mark&) = default;
+};
+
+std::vector<Mark> Marks(const TextBox& box) {
+  std::vector<Mark> marks;
+  for (const QTextEdit::ExtraSelection& selection : box.extraSelections()) {
+    EXPECT_EQ(selection.format.background().color(), OverlapMarkColour());
+    marks.push_back({selection.cursor.selectionStart(), selection.cursor.selectionEnd()});
+  }
+  return marks;
+}
+
+void Write(TextBox* box, const char* utf8) {
+  box->WriteGbk(text::Utf8ToGbk(utf8));
+}
+
+class OverlapMarkingTest : public ::testing::Test {
+ protected:
+  TempProgramFolder folder_;
+};
+
+TEST_F(OverlapMarkingTest, MarksSharedRunsAndShowsTheirShareOnly) {
+  MainWindow window;
+  Write(Box(window, 1), kSource);
+  Write(Box(window, 2), kResult);
+  Write(Box(window, 3), "今天下雨，我们留在家里读书写字。");
+  EXPECT_EQ(Marks(*Box(window, 2)), (std::vector<Mark>{{3, 19}}));
+  EXPECT_EQ(Share(window, 2), QStringLiteral("重合 76%"));  // 16 of 21
+  EXPECT_TRUE(Marks(*Box(window, 3)).empty());
+  EXPECT_EQ(Share(window, 3), QStringLiteral("重合 0%"));
+  // Empty boxes, or boxes of white space only, show nothing.
+  Write(Box(window, 4), " \r\n\xE3\x80\x80");
+  EXPECT_EQ(Share(window, 4), QString());
+  EXPECT_EQ(Share(window, 5), QString());
+
+  // Formatting only: the text, its counter and what 复制 copies are as written.
+  TextBox* box = Box(window, 2);
+  EXPECT_EQ(box->toPlainText(), QString::fromUtf8(kResult));
+  EXPECT_EQ(Child<QLabel>(window, QStringLiteral("标签2"))->text(), QStringLiteral("21字"));
+  QApplication::clipboard()->clear();
+  Child<QPushButton>(window, QStringLiteral("按钮2"))->click();
+  const QMimeData* copied = QApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->text(), QString::fromUtf8(kResult));
+  EXPECT_FALSE(copied->html().contains(OverlapMarkColour().name(), Qt::CaseInsensitive));
+  EXPECT_EQ(Marks(*box), (std::vector<Mark>{{3, 19}}));  // selecting to copy keeps the marks
+}
+
+TEST_F(OverlapMarkingTest, EditsOfTheSourceOrAResultUpdateAtOnce) {
+  MainWindow window;
+  testing::ShowActive(window);
+  Write(Box(window, 1), kSource);
+  Write(Box(window, 2), kResult);
+  Write(Box(window, 5), kResult);
+
+  // Typing into the shared run of a result splits it into two short ones.
+  TextBox* result = Box(window, 2);
+  result->setFocus();
+  QTextCursor cursor = result->textCursor();
+  cursor.setPosition(10);  // after 近年来机器翻译在学术
+  result->setTextCursor(cursor);
+  QTest::keyClicks(result, QStringLiteral("x"));
+  EXPECT_TRUE(Marks(*result).empty());
+  EXPECT_EQ(Share(window, 2), QStringLiteral("重合 0%"));
+  QTest::keyClick(result, Qt::Key_Backspace);
+  EXPECT_EQ(Marks(*result), (std::vector<Mark>{{3, 19}}));
+  // A line break typed into the run neither counts nor breaks it.
+  QTest::keyClick(result, Qt::Key_Return);
+  EXPECT_EQ(Marks(*result), (std::vector<Mark>{{3, 20}}));
+  EXPECT_EQ(Share(window, 2), QStringLiteral("重合 76%"));
+
+  // Typing into the source's copy of the run unmarks every result box.
+  TextBox* source = Box(window, 1);
+  source->setFocus();
+  cursor = source->textCursor();
+  cursor.setPosition(static_cast<int>(QString::fromUtf8(kSource).indexOf(QStringLiteral("写作"))));
+  source->setTextCursor(cursor);
+  QTest::keyClicks(source, QStringLiteral("x"));
+  EXPECT_TRUE(Marks(*Box(window, 5)).empty());
+  EXPECT_EQ(Share(window, 5), QStringLiteral("重合 0%"));
+  QTest::keyClick(source, Qt::Key_Backspace);
+  EXPECT_EQ(Marks(*Box(window, 5)), (std::vector<Mark>{{3, 19}}));
+}
+
+TEST_F(OverlapMarkingTest, NoticesAreNeitherMarkedNorMeasured) {
+  MainWindow window;
+  const std::string notices[] = {
+      engine::WaitingNotice(),
+      engine::LoadFailedNotice() + engine::Gbk("\r\n（连接超时，第 2 次）"),
+      engine::ModifyFailedNotice(),
+      engine::SogouFailureText(),
+      engine::BaiduErrorMessage("54001"),
+  };
+  // A source that holds every notice, so each would otherwise be marked in full.
+  std::string source;
+  for (const std::string& notice : notices)
+    source += notice + "\r\n";
+  Box(window, 1)->WriteGbk(source);
+  for (const std::string& notice : notices) {
+    SCOPED_TRACE(text::GbkToUtf8(notice));
+    Box(window, 3)->WriteGbk(notice);
+    EXPECT_TRUE(Marks(*Box(window, 3)).empty());
+    EXPECT_EQ(Share(window, 3), QString());
+  }
+  // The same words inside a translation are marked like any other text.
+  Box(window, 3)->WriteGbk(engine::Gbk("译文：") + engine::WaitingNotice());
+  EXPECT_EQ(Marks(*Box(window, 3)).size(), 1u);
+  EXPECT_EQ(Share(window, 3), QStringLiteral("重合 81%"));  // 13 of 16
+}
+
+TEST_F(OverlapMarkingTest, ConfigIniSetsTheShortestMarkedRun) {
+  struct Case {
+    const char* options;
+    int run;
+  };
+  const Case cases[] = {
+      {"", 13}, {"[Options]\r\nMatchRun=5\r\n", 5}, {"[Options]\r\nMatchRun=4\r\n", 13}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    {
+      std::ofstream file(folder_.ConfigFile(), std::ios::binary | std::ios::trunc);
+      file << c.options;
+    }
+    MainWindow window;
+    Write(Box(window, 1), kSource);
+    Write(Box(window, 2), "他说机器翻译在学术界很常见。");  // shares 机器翻译在学术 (7)
+    EXPECT_EQ(Marks(*Box(window, 2)).size(), c.run <= 7 ? 1u : 0u);
+  }
+}
+
+double Luminance(const QColor& colour) {
+  auto channel = [](double c) {
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+         0.0722 * channel(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(OverlapMarkingTest, TheMarkIsLegibleAndDistinctInEveryTheme) {
+  for (const int style : {1, 2, 3}) {
+    SCOPED_TRACE(style);
+    ApplyTheme(style);
+    TextBox box;
+    const QPalette palette = box.palette();
+    EXPECT_GE(Contrast(OverlapMarkColour(), palette.color(QPalette::Text)), 7.0);
+    EXPECT_GE(Contrast(OverlapMarkColour(), palette.color(QPalette::Base)), 1.2);
+    EXPECT_GE(Contrast(OverlapMarkColour(), palette.color(QPalette::Active, QPalette::Highlight)),
+              1.5);
+  }
+  ApplyTheme(3);
+}
+
+}  // namespace
+}  // namespace sorvel::ui
