@@ -15,6 +15,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# std::stop_token waits for a running stop callback on a binary semaphore. GCC 12's default
+# semaphore on this target waits on an atomic whose wake-up can be lost, so a stop can hang
+# both the stopping and the stopped thread for good; winpthreads' semaphore has no such race.
+set(CMAKE_CXX_FLAGS_INIT "-D_GLIBCXX_USE_POSIX_SEMAPHORE=1")
+
 # One self-contained program: the C++ runtime and winpthreads are linked in, so the result
 # needs nothing but the system's own DLLs; zlib is linked in from its static library.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -153,8 +153,12 @@ TEST_F(SogouLegTest, DecodesTheAnswerInBothDirections) {
 
 TEST_F(SogouLegTest, TranslationsRoundTripThroughTheFakeEndpoint) {
   // Quotes, backslashes and a CR echoed before each LF, as the endpoint writes them.
-  sogou.SetTranslation(
-      [](auto, auto, std::string_view line) { return "\"" + std::string(line) + "\" \\ 中\r"; });
+  sogou.SetTranslation([](auto, auto, std::string_view line) {
+    // Appended piece by piece: GCC 12 at -O3 warns falsely about "literal" + string.
+    std::string echoed = "\"";
+    echoed.append(line).append("\" \\ 中\r");
+    return echoed;
+  });
   EXPECT_EQ(Translate(Direction::ChineseToEnglish, "a\r\nb").text,
             "\"a\" \\ " + Gbk("中") + "\r\n\"b\" \\ " + Gbk("中"));
 }

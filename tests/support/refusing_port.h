@@ -1,7 +1,7 @@
 #pragma once
 // A loopback port that refuses every connection: a socket bound to 127.0.0.1 that never
 // listens. The port stays reserved for the object's lifetime, so no other test can take it.
-// POSIX only (refusing_port_posix.cpp): the suites that use it do not build for Windows yet.
+// One implementation per platform (refusing_port_<platform>.cpp).
 
 #include <cstdint>
 #include <string>
@@ -20,7 +20,7 @@ class RefusingPort {
   std::string Url(std::string_view path = "/") const;
 
  private:
-  int socket_ = -1;
+  std::intptr_t socket_ = -1;  // a file descriptor, or a Winsock SOCKET
   std::uint16_t port_ = 0;
 };
 

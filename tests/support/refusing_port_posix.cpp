@@ -10,24 +10,25 @@
 namespace sorvel::testing {
 
 RefusingPort::RefusingPort() {
-  socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (socket_ < 0)
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0)
     throw std::runtime_error("no socket");
+  socket_ = fd;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
   socklen_t length = sizeof(address);
-  if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-      ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ::close(socket_);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(fd);
     throw std::runtime_error("cannot bind a loopback port");
   }
   port_ = ntohs(address.sin_port);
 }
 
 RefusingPort::~RefusingPort() {
-  ::close(socket_);
+  ::close(static_cast<int>(socket_));
 }
 
 std::string RefusingPort::Url(std::string_view path) const {
