@@ -1,7 +1,17 @@
-# Strict warnings for our own targets; CI turns them into errors.
+# Strict warnings for our own targets; CI and the test script turn them into errors, so a
+# newer compiler that warns about something new still builds the program for a user.
 function(sorvel_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2
+    -Wconversion -Wsign-conversion)
   if(SORVEL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
+
+# Hardening for optimised builds of everything we compile. _FORTIFY_SOURCE needs optimisation;
+# sanitizer builds keep their own instrumentation instead.
+if(SORVEL_SANITIZE STREQUAL "")
+  add_compile_options(-fstack-protector-strong
+    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>")
+endif()

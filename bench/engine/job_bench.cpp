@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
 
   // Figure 1, with a few rounds of warm-up first.
   for (int i = 0; i < 3; ++i) {
-    wholeJob(1000 + i);
+    wholeJob(static_cast<JobId>(1000 + i));
     criticalPath();
   }
   std::vector<double> jobMs, bareMs, legMs, shapeMs;
@@ -247,12 +247,12 @@ int main(int argc, char** argv) {
     legMs.push_back(Ms(legCriticalPath()));
     shapeMs.push_back(Ms(bareJobShape()));
   }
-  const double job = Median(jobMs);
+  const double jobMedian = Median(jobMs);
   const double bare = Median(bareMs);
-  std::printf("whole job, start of workers to fourth result: median %.2f ms over %d runs\n", job,
-              runs);
+  std::printf("whole job, start of workers to fourth result: median %.2f ms over %d runs\n",
+              jobMedian, runs);
   std::printf("bare libcurl critical path (longest two-request path): median %.2f ms\n", bare);
-  std::printf("ratio job / critical path: %.2f (target <= 1.5)\n", job / bare);
+  std::printf("ratio job / critical path: %.2f (target <= 1.5)\n", jobMedian / bare);
   std::printf(
       "for reference, the critical path through the engine's legs on one thread: "
       "median %.2f ms (%.2f x bare)\n",
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
   std::printf(
       "for reference, bare libcurl requests in the job's shape on four threads: "
       "median %.2f ms (job / this: %.2f)\n",
-      Median(shapeMs), job / Median(shapeMs));
+      Median(shapeMs), jobMedian / Median(shapeMs));
 
   // Figure 2: every request hangs; the stop comes once both first legs are waiting.
   baidu.SetMode(FakeBaiduService::Mode::kHang);

@@ -1,8 +1,8 @@
 #include "config/options.h"
 
 #include <charconv>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 #include "config/config_location.h"
 #include "config/profile_file.h"

@@ -36,7 +36,7 @@ class DstValues {
     while (pos_ < answer_.size()) {
       const char c = answer_[pos_];
       if (c != '"') {
-        pos_ += text::IsLeadByte(c) ? 2 : 1;
+        pos_ += text::CharacterBytes(c);
         continue;
       }
       const std::size_t end = JsonStringEnd(answer_, pos_ + 1);

@@ -133,7 +133,7 @@ std::size_t JsonStringEnd(std::string_view text, std::size_t from) {
       if (i >= text.size())
         break;
     }
-    i += text::IsLeadByte(text[i]) ? 2 : 1;
+    i += text::CharacterBytes(text[i]);
   }
   return std::string_view::npos;
 }

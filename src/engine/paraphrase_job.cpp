@@ -110,7 +110,8 @@ void ParaphraseJob::StartWorkerLocked(int slot, void (ParaphraseJob::*pipeline)(
   attempted_[SlotIndex(slot)] = true;
   ++running_;
   try {
-    slots_[SlotIndex(slot)] = launcher_(slot, [this, slot, pipeline] { RunWorker(slot, pipeline); });
+    slots_[SlotIndex(slot)] =
+        launcher_(slot, [this, slot, pipeline] { RunWorker(slot, pipeline); });
   } catch (const std::exception&) {
     // No thread: the slot stays empty, the pipeline does not run, the starter carries on.
     slots_[SlotIndex(slot)] = std::jthread();

@@ -33,7 +33,7 @@ bool MatchesAt(std::string_view text, std::size_t pos, std::string_view needle, 
 bool EndsOnBoundary(std::string_view text, std::size_t pos, std::size_t length) {
   const std::size_t end = pos + length;
   while (pos < end)
-    pos += IsLeadByte(text[pos]) ? 2 : 1;
+    pos += CharacterBytes(text[pos]);
   return pos == end || end == text.size();
 }
 
@@ -47,7 +47,7 @@ std::size_t FindFromBoundary(std::string_view text, std::string_view needle, std
     if (MatchesAt(text, pos, needle, ignoreCase) && EndsOnBoundary(text, pos, needle.size())) {
       return pos;
     }
-    pos += IsLeadByte(text[pos]) ? 2 : 1;
+    pos += CharacterBytes(text[pos]);
   }
   return std::string_view::npos;
 }
@@ -55,7 +55,7 @@ std::size_t FindFromBoundary(std::string_view text, std::string_view needle, std
 // The first character boundary at or after `from`, walking from a known boundary.
 std::size_t BoundaryAtOrAfter(std::string_view text, std::size_t boundary, std::size_t from) {
   while (boundary < from && boundary < text.size()) {
-    boundary += IsLeadByte(text[boundary]) ? 2 : 1;
+    boundary += CharacterBytes(text[boundary]);
   }
   return boundary < text.size() ? boundary : text.size();
 }

@@ -15,6 +15,11 @@ inline bool IsLeadByte(char c) {
   return static_cast<unsigned char>(c) >= 0x80;
 }
 
+// How many bytes the character that starts with `c` takes: 2 after a lead byte, else 1.
+inline std::size_t CharacterBytes(char c) {
+  return IsLeadByte(c) ? 2u : 1u;
+}
+
 // First occurrence of needle at a character boundary at or after `from`, or npos.
 // With ignoreCase, ASCII letters match regardless of case (never the second byte of a pair).
 std::size_t FindText(std::string_view text, std::string_view needle, std::size_t from = 0,

@@ -102,19 +102,20 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildLayout() {
-  for (int i = 0; i < 5; ++i) {
+  for (std::size_t i = 0; i < 5; ++i) {
+    const int index = static_cast<int>(i);
     auto* box = new TextBox(this);
-    box->setObjectName(Numbered(u"编辑框", i + 1));
-    box->setGeometry(BoxGeometry(i, ClientSizeFor(kMainOuterSize)));
+    box->setObjectName(Numbered(u"编辑框", index + 1));
+    box->setGeometry(BoxGeometry(index, ClientSizeFor(kMainOuterSize)));
     boxes_[i] = box;
 
     auto* group = new QGroupBox(QString::fromUtf16(kGroupTitles[i]), this);
-    group->setObjectName(Numbered(u"分组框", i + 1));
-    group->setGeometry(GroupGeometry(i, ClientSizeFor(kMainOuterSize)));
+    group->setObjectName(Numbered(u"分组框", index + 1));
+    group->setGeometry(GroupGeometry(index, ClientSizeFor(kMainOuterSize)));
     groups_[i] = group;
 
     auto* label = new QLabel(QStringLiteral("0字"), group);
-    label->setObjectName(Numbered(u"标签", i + 1));
+    label->setObjectName(Numbered(u"标签", index + 1));
     label->setGeometry(4, 18, 60, 20);
     label->setAlignment(Qt::AlignCenter);
     labels_[i] = label;
@@ -124,12 +125,12 @@ void MainWindow::BuildLayout() {
       buttons_[0]->setDefault(true);
       connect(buttons_[0], &QPushButton::clicked, this, &MainWindow::Modify);
     } else {
-      QPushButton* copy = AddButton(group, i + 1, QStringLiteral("复制"), {12, 47, 45, 23});
+      QPushButton* copy = AddButton(group, index + 1, QStringLiteral("复制"), {12, 47, 45, 23});
       copy->setFont(CopyButtonFont());
       connect(copy, &QPushButton::clicked, this, [this, i] { CopyBox(i); });
       buttons_[i] = copy;
       copyFeedback_[i - 1] = new CopyFeedback(*copy);
-      shares_[i - 1] = AddShareLabel(*group, i + 1);
+      shares_[i - 1] = AddShareLabel(*group, index + 1);
     }
   }
   buttons_[5] = AddButton(this, 6, QStringLiteral("参数设置"),
@@ -139,7 +140,7 @@ void MainWindow::BuildLayout() {
   // The layout's own text raises no text-changed event: 标签1 gets its first count from
   // the start-up steps.
   boxes_[0]->setPlainText(QString::fromUtf16(kWelcomeText));
-  for (int i = 0; i < 5; ++i)
+  for (std::size_t i = 0; i < 5; ++i)
     connect(boxes_[i], &QPlainTextEdit::textChanged, this, [this, i] { UpdateCounter(i); });
   overlapMarker_ = new OverlapMarker(*boxes_[0], {boxes_[1], boxes_[2], boxes_[3], boxes_[4]},
                                      shares_, config::LoadMatchRun(), this);
@@ -165,14 +166,14 @@ void MainWindow::BuildSourceNotice() {
   connect(boxes_[0], &QPlainTextEdit::textChanged, sourceNotice_, &QWidget::hide);
 }
 
-void MainWindow::UpdateCounter(int index) {
+void MainWindow::UpdateCounter(std::size_t index) {
   // Counted at once, without dispatching events, so the label always shows the count of
   // the box's latest text.
   const std::int32_t count = text::CountCharacters(boxes_[index]->ReadGbk());
   labels_[index]->setText(GbkToQString(text::CounterText(count)));
 }
 
-void MainWindow::CopyBox(int index) {
+void MainWindow::CopyBox(std::size_t index) {
   // The whole text selected and copied as the box's own copy command does; an empty box
   // has an empty selection and copies nothing.
   boxes_[index]->selectAll();
@@ -184,7 +185,7 @@ void MainWindow::CopyBox(int index) {
 void MainWindow::WriteResultBox(engine::ResultBox box, const std::string& text) {
   const int index = ResultIndex(box);
   if (index >= 1 && index <= 4)
-    boxes_[index]->WriteGbk(text);
+    boxes_[static_cast<std::size_t>(index)]->WriteGbk(text);
 }
 
 void MainWindow::Modify() {
@@ -205,7 +206,7 @@ void MainWindow::Modify() {
   paraphraser_->Modify();
   // From now on no box may show a result of the previous passage: the old job's writes are
   // dropped, and the new one's replace this notice.
-  for (int i = 1; i <= 4; ++i)
+  for (std::size_t i = 1; i <= 4; ++i)
     boxes_[i]->WriteGbk(engine::WaitingNotice());
 }
 

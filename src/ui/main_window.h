@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -50,8 +51,8 @@ class MainWindow : public QWidget {
  private:
   void BuildLayout();
   void ShowSettings(SettingsReason reason);
-  void UpdateCounter(int index);
-  void CopyBox(int index);
+  void UpdateCounter(std::size_t index);
+  void CopyBox(std::size_t index);
   void WriteResultBox(engine::ResultBox box, const std::string& text);
   void BuildSourceNotice();
   void ShutDown();

@@ -183,7 +183,7 @@ TEST(CredentialScrambler, CounterIsSafeFromSeveralThreads) {
       for (int i = 0; i < 200; ++i) {
         const std::string plain = "key-" + std::to_string(t) + "-" + std::to_string(i);
         if (DescrambleCredential(ScrambleCredential(plain)) != plain)
-          ++failures[t];
+          ++failures[static_cast<std::size_t>(t)];
       }
     });
   }

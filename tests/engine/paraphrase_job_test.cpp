@@ -115,10 +115,10 @@ TEST_F(ParaphraseJobTest, EachBoxGetsTheRewordingOfItsOwnCombination) {
     const auto sogouRequests = sogou.Requests();
     ASSERT_EQ(baiduRequests.size(), baiduBefore + 3);
     ASSERT_EQ(sogouRequests.size(), sogouBefore + 3);
-    const std::vector<RawRequest> newBaidu(baiduRequests.begin() + baiduBefore,
-                                           baiduRequests.end());
-    const std::vector<RawRequest> newSogou(sogouRequests.begin() + sogouBefore,
-                                           sogouRequests.end());
+    const std::vector<RawRequest> newBaidu(
+        baiduRequests.begin() + static_cast<std::ptrdiff_t>(baiduBefore), baiduRequests.end());
+    const std::vector<RawRequest> newSogou(
+        sogouRequests.begin() + static_cast<std::ptrdiff_t>(sogouBefore), sogouRequests.end());
     const RawRequest* baiduFirst = FindRequest(newBaidu, "q", AnsiToUtf8(source));
     const RawRequest* baiduSecond = FindRequest(newBaidu, "q", AnsiToUtf8(baiduEnglish));
     ASSERT_NE(baiduFirst, nullptr);

@@ -66,9 +66,9 @@ std::u32string DecodeUtf8(std::string_view utf8) {
         extra = -1;
       }
     }
-    bool ok = extra >= 0 && i + extra < utf8.size();
+    bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < utf8.size();
     for (int k = 1; ok && k <= extra; ++k) {
-      const auto trail = static_cast<unsigned char>(utf8[i + k]);
+      const auto trail = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
       ok = (trail & 0xC0) == 0x80;
       c = (c << 6) | (trail & 0x3F);
     }
