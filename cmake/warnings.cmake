@@ -14,4 +14,8 @@ endfunction()
 if(SORVEL_SANITIZE STREQUAL "")
   add_compile_options(-fstack-protector-strong
     "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>")
+  if(WIN32)
+    # MinGW-w64 keeps the checks' run-time part in libssp, linked in statically.
+    add_link_options(-fstack-protector-strong)
+  endif()
 endif()
