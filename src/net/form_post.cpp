@@ -6,6 +6,7 @@
 #include "net/header_line.h"
 #include "net/http_syntax.h"
 #include "net/transfer.h"
+#include "text/ascii_text.h"
 #include "text/byte_text.h"
 #include "text/encoding.h"
 
@@ -53,7 +54,7 @@ std::string DecodeBody(std::string body, const std::string& headers) {
     }
     body = std::move(*decoded);
   }
-  if (text::ContainsText(LowerAscii(HeaderBlockValue(headers, "Content-Type")), "utf-8")) {
+  if (text::ContainsText(text::LowerAscii(HeaderBlockValue(headers, "Content-Type")), "utf-8")) {
     return text::Utf8ToGbk(body);
   }
   return body;
@@ -61,7 +62,7 @@ std::string DecodeBody(std::string body, const std::string& headers) {
 
 std::string Answer(const std::string& url, const std::string& method, const std::string& body,
                    const FormPostOptions& options, FailureReason& failure) {
-  const std::string verb = UpperAscii(method);
+  const std::string verb = text::UpperAscii(method);
   if (!IsWireSafeUrl(url) || !HasHttpScheme(url) || !IsHttpToken(verb)) {
     failure.kind = FailureKind::kOther;
     return {};
