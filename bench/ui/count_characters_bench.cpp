@@ -9,7 +9,7 @@
 
 #include "text/count_characters.h"
 #include "text/encoding.h"
-#include "ui/box_text.h"
+#include "ui/qt_text_conversion.h"
 #include "ui/text_box.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "engine/box_access.h"
 #include "text/count_characters.h"
 #include "text/encoding.h"
-#include "ui/box_text.h"
+#include "ui/qt_text_conversion.h"
 #include "ui/text_box.h"
 #include "ui/theme.h"
 #include "ui_fixture.h"
