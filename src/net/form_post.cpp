@@ -55,7 +55,7 @@ std::string DecodeBody(std::string body, const std::string& headers) {
     body = std::move(*decoded);
   }
   if (text::ContainsText(text::LowerAscii(HeaderBlockValue(headers, "Content-Type")), "utf-8")) {
-    return text::Utf8ToGbk(body);
+    return text::Utf8BytesToGbk(body);
   }
   return body;
 }
