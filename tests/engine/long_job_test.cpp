@@ -142,7 +142,7 @@ TEST_F(LongJobTest, AStoppedJobsBaiduRequestsLeaveTheQueueAtOnce) {
   boxes.SetSource(Gbk("中文"));
   ParaphraseJob job(1, settings, credentials, boxes);
   job.Start();
-  ASSERT_TRUE(Eventually([&] { return pacer.Queued() == 2; }));  // pipelines 1 and 3
+  ASSERT_TRUE(Eventually([&] { return pacer.Queued() == 2; }));  // BaiduBaidu and SogouBaidu
   job.RequestStop();
   // Seconds at most, where the slot is an hour away.
   ASSERT_TRUE(Eventually([&] { return !job.Running(); }, 10s));

@@ -200,7 +200,7 @@ TEST_F(ParaphraseFlowTest, RetryNoticesTellWhyOnASecondLine) {
     return BoxUtf8(window, 2).starts_with(prefix) && BoxUtf8(window, 3).starts_with(prefix);
   })) << BoxUtf8(window, 2)
       << " | " << BoxUtf8(window, 3);
-  // Pipelines 3 and 4 wait for English that never comes.
+  // SogouBaidu and BaiduSogou wait for English that never comes.
   EXPECT_EQ(BoxUtf8(window, 4), kWaitingNotice);
   EXPECT_EQ(BoxUtf8(window, 5), kWaitingNotice);
 }
