@@ -17,7 +17,7 @@
 #include "engine/baidu_answer.h"
 #include "engine/engine_texts.h"
 #include "engine/utf8_conversion.h"
-#include "leg_test_support.h"
+#include "job_fixture.h"
 #include "text/byte_text.h"
 
 namespace sorvel::engine {
@@ -27,8 +27,6 @@ using namespace std::chrono_literals;
 using sorvel::testing::FakeBaiduService;
 using sorvel::testing::FakeSogouService;
 using sorvel::testing::RawRequest;
-using testing::FakeCredentials;
-using testing::FastSettings;
 using testing::NoticeLine;
 using testing::RecordingBoxes;
 
@@ -45,16 +43,6 @@ std::string Tagged(const std::string& tags, const std::string& text) {
   return out;
 }
 
-bool WaitUntilEnded(const ParaphraseJob& job, std::chrono::milliseconds limit = 20s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (job.Running()) {
-    if (std::chrono::steady_clock::now() > end)
-      return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
 const RawRequest* FindRequest(const std::vector<RawRequest>& requests, const std::string& key,
                               const std::string& value) {
   for (const auto& request : requests) {
@@ -64,25 +52,13 @@ const RawRequest* FindRequest(const std::vector<RawRequest>& requests, const std
   return nullptr;
 }
 
-class ParaphraseJobTest : public ::testing::Test {
+class ParaphraseJobTest : public testing::JobFixture {
  protected:
-  ParaphraseJobTest() : settings(FastSettings(baidu.Url(), sogou.Url())) {
-    credentials.Set(FakeCredentials());
-  }
-
-  // Runs one job over `source` to its end.
+  using JobFixture::RunJob;
+  // Runs one job of id kJob over `source` to its end.
   void RunJob(const std::string& source, ParaphraseJob::WorkerLauncher launcher = {}) {
-    boxes.SetSource(source);
-    ParaphraseJob job(kJob, settings, credentials, boxes, std::move(launcher));
-    job.Start();
-    ASSERT_TRUE(WaitUntilEnded(job));
+    RunJob(kJob, source, std::move(launcher));
   }
-
-  FakeBaiduService baidu;
-  FakeSogouService sogou;
-  EngineSettings settings;
-  CredentialStore credentials;
-  RecordingBoxes boxes;
 };
 
 TEST_F(ParaphraseJobTest, EachBoxGetsTheRewordingOfItsOwnCombination) {
