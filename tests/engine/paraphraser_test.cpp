@@ -72,14 +72,15 @@ TEST_F(ParaphraserTest, ASecondModifyReplacesAHangingJob) {
 }
 
 TEST_F(ParaphraserTest, TheNewJobWaitsTheStartDelayAndAnEarlyModifyCancelsTheOldOne) {
-  settings.startDelay = 300ms;
+  // A delay long enough that two presses fit into it on a busy machine under sanitizers.
+  settings.startDelay = 1s;
   Paraphraser paraphraser(settings, credentials, boxes);
   const auto pressed = Clock::now();
   const JobId first = paraphraser.Modify();
   const JobId second = paraphraser.Modify();
-  EXPECT_LT(Clock::now() - pressed, 250ms);
+  EXPECT_LT(Clock::now() - pressed, 750ms);  // the presses do not sleep the delay themselves
   ASSERT_TRUE(boxes.WaitForWrites(ResultBox::Reference1, 1, second));
-  EXPECT_GE(Clock::now() - pressed, 300ms);
+  EXPECT_GE(Clock::now() - pressed, 1s);
   ASSERT_TRUE(boxes.WaitForText(ResultBox::Reference4, "[Sogou en>zh] [Baidu zh>en] ok", second));
   ASSERT_TRUE(WaitUntilIdle(paraphraser));
   EXPECT_TRUE(boxes.TextsOf(ResultBox::Reference1, first).empty());

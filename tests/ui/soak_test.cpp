@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -138,8 +139,10 @@ TEST(Soak, ManyPressesLeaveOnlyTheLatestJobsResults) {
       << BoxUtf8(window, 2) << " | " << BoxUtf8(window, 3) << " | " << BoxUtf8(window, 4) << " | "
       << BoxUtf8(window, 5);
   EXPECT_TRUE(WaitUntil([&] { return !window.Engine().Busy(); }, 60s));
-  // Let any write still queued for the UI thread arrive; none may change a box.
-  QTest::qWait(200);
+  // Every worker has ended: carry out the writes still queued for the UI thread. None may
+  // change a box.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
   for (int number = 1; number <= 5; ++number) {
     const std::string text = text::Utf8BytesToGbk(BoxUtf8(window, number));
     EXPECT_EQ(
