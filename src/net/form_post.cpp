@@ -44,7 +44,8 @@ bool KeepsBytesRead(const TransferResponse& response) {
          (kind == FailureKind::kBadAnswer || kind == FailureKind::kOther);
 }
 
-// The body as the caller gets it: gzip and deflate decoded, UTF-8 converted to GBK.
+// The body as the caller gets it: gzip members decoded under either label (other "deflate" data
+// stays as it came), UTF-8 converted to GBK.
 std::string DecodeBody(std::string body, const std::string& headers) {
   const std::string encoding = HeaderBlockValue(headers, "Content-Encoding");
   if (encoding == "gzip" || encoding == "deflate") {
