@@ -15,19 +15,30 @@
 
 namespace {
 
-std::mutex mutex;
-std::condition_variable released;
-unsigned long generation = 0;
-int waiting = 0;
+// Never destroyed: a process may end while look-ups still hang, and destroying a condition
+// variable that threads wait on blocks until they leave it (glibc), which would hold the
+// process's exit until the look-ups time out.
+struct State {
+  std::mutex mutex;
+  std::condition_variable released;
+  unsigned long generation = 0;
+  int waiting = 0;
+};
+State& TheState() {
+  static State* const state = new State;
+  return *state;
+}
 
 using GetAddrInfo = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
 
 int Hang() {
-  std::unique_lock lock(mutex);
-  const unsigned long mine = generation;
-  ++waiting;
-  released.wait_for(lock, std::chrono::minutes(1), [mine] { return generation != mine; });
-  --waiting;
+  State& state = TheState();
+  std::unique_lock lock(state.mutex);
+  const unsigned long mine = state.generation;
+  ++state.waiting;
+  state.released.wait_for(lock, std::chrono::minutes(1),
+                          [&state, mine] { return state.generation != mine; });
+  --state.waiting;
   return EAI_NONAME;
 }
 
@@ -47,16 +58,18 @@ int getaddrinfo(const char* node, const char* service, const addrinfo* hints, ad
 }
 
 int SorvelHangingLookups() {
-  std::lock_guard lock(mutex);
-  return waiting;
+  State& state = TheState();
+  std::lock_guard lock(state.mutex);
+  return state.waiting;
 }
 
 void SorvelReleaseHangingLookups() {
+  State& state = TheState();
   {
-    std::lock_guard lock(mutex);
-    ++generation;
+    std::lock_guard lock(state.mutex);
+    ++state.generation;
   }
-  released.notify_all();
+  state.released.notify_all();
 }
 
 }  // extern "C"
