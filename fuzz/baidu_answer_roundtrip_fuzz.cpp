@@ -137,7 +137,7 @@ std::string Expected(std::string_view utf8) {
     else
       lines.push_back(withoutNul[i]);
   }
-  return sorvel::text::Utf8ToGbk(lines);
+  return sorvel::text::Utf8BytesToGbk(lines);
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   answer += "]}";
 
   // The answer reaches the reader as GBK, as the form POST hands it on.
-  const std::string gbk = sorvel::text::Utf8ToGbk(answer);
+  const std::string gbk = sorvel::text::Utf8BytesToGbk(answer);
   if (!sorvel::engine::IsWholeBaiduAnswer(gbk) || sorvel::engine::BaiduErrorCode(gbk))
     __builtin_trap();
   if (sorvel::engine::ExtractBaiduTranslation(gbk) != expected)

@@ -10,5 +10,5 @@ cmake -S "$root" -B "$build" -G Ninja -DSORVEL_BUILD_UI=ON -DSORVEL_BUILD_TESTS=
   -DSORVEL_BUILD_BENCH=OFF -DSORVEL_SANITIZE= >/dev/null
 cmake --build "$build" --target sorvel_screenshot -j"$(nproc)" >/dev/null
 mkdir -p "$root/docs"
-QT_QPA_PLATFORM=offscreen "$build/src/ui/sorvel_screenshot" "$root/docs/screenshot.png"
+QT_QPA_PLATFORM=offscreen "$build/tools/sorvel_screenshot" "$root/docs/screenshot.png"
 echo "$root/docs/screenshot.png"

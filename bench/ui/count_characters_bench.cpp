@@ -9,14 +9,14 @@
 
 #include "text/count_characters.h"
 #include "text/encoding.h"
-#include "ui/box_text.h"
+#include "ui/qt_text_conversion.h"
 #include "ui/text_box.h"
 
 namespace {
 
 // Chinese prose with ASCII and line breaks mixed in, cut to 1 MiB at a character boundary.
 std::string OneMiBOfText() {
-  const std::string piece = sorvel::text::Utf8ToGbk(
+  const std::string piece = sorvel::text::Utf8BytesToGbk(
       "随着人工智能技术的快速发展，机器翻译（MT）在学术写作中的应用越来越广泛。\r\n");
   std::string text;
   while (text.size() + piece.size() <= 1 << 20)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/file_io.h"
+#include "text/ascii_text.h"
 
 namespace sorvel::config {
 namespace {
@@ -70,10 +71,6 @@ FileOutcome OutcomeOfCreateError(int error) {
   }
 }
 
-bool IsAlphanumeric(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 // Whether `name` is one of the temporary files that a save of `base` makes.
 bool IsTemporaryName(std::string_view name, std::string_view base) {
   const std::size_t prefixLength = base.size() + 2;  // "." + base + "."
@@ -82,7 +79,7 @@ bool IsTemporaryName(std::string_view name, std::string_view base) {
     return false;
   }
   const std::string_view random = name.substr(prefixLength);
-  return std::all_of(random.begin(), random.end(), IsAlphanumeric);
+  return std::all_of(random.begin(), random.end(), text::IsAsciiAlphanumeric);
 }
 
 // Removes the temporary files of earlier saves of `base` in the folder that were killed

@@ -2,26 +2,14 @@
 
 #include <vector>
 
+#include "text/ascii_text.h"
 #include "text/byte_text.h"
 
 namespace sorvel::config {
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front()))
-    s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back()))
-    s.remove_suffix(1);
-  return s;
-}
-
-char FoldAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using text::IsBlank;
+using text::TrimBlanks;
 
 bool IsQuote(char c) {
   return c == '"' || c == '\'';
@@ -107,7 +95,7 @@ bool ProfileNamesEqual(std::string_view a, std::string_view b) {
         return false;
       if (++i < a.size() && a[i] != b[i])
         return false;
-    } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+    } else if (text::ToLowerAscii(a[i]) != text::ToLowerAscii(b[i])) {
       return false;
     }
   }

@@ -23,7 +23,7 @@ DiagnosticSink SetDiagnosticSink(DiagnosticSink sink);
 // Writes one line (without its line break) to the sink; lines never interleave.
 void WriteDiagnostic(const std::string& line);
 
-// "baidu zh>en try 3 failed after 1520 ms: connect (curl 7)"
+// "baidu zh>en try 3 failed after 1520 ms: connect (code 7)"
 std::string FailedTryLine(Service service, Direction direction, int tryNumber,
                           std::chrono::milliseconds elapsed, const RetryReason& reason);
 

@@ -1,12 +1,6 @@
 #include "engine/engine_texts.h"
 
-#include "text/encoding.h"
-
 namespace sorvel::engine {
-
-std::string Gbk(std::string_view utf8) {
-  return text::Utf8ToGbk(utf8);
-}
 
 const std::string& WaitingNotice() {
   static const std::string text = Gbk("正在进行云修改，请稍等……");

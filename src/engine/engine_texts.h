@@ -3,12 +3,12 @@
 // UTF-8 and handed out as GBK, the program's byte text.
 
 #include <string>
-#include <string_view>
+
+#include "text/encoding.h"
 
 namespace sorvel::engine {
 
-// GBK bytes of a UTF-8 literal.
-std::string Gbk(std::string_view utf8);
+using text::Gbk;
 
 // "正在进行云修改，请稍等……": first write of every worker.
 const std::string& WaitingNotice();

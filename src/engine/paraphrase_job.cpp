@@ -15,33 +15,44 @@
 namespace sorvel::engine {
 namespace {
 
-std::jthread LaunchThread(int /*slot*/, std::function<void()> body) {
+std::jthread LaunchThread(WorkerSlot /*slot*/, std::function<void()> body) {
   return std::jthread(std::move(body));
 }
 
-// The index of a slot (1..4) in the job's per-slot arrays.
-std::size_t SlotIndex(int slot) {
-  return static_cast<std::size_t>(slot - 1);
+// The index of a slot in the job's per-slot arrays.
+std::size_t SlotIndex(WorkerSlot slot) {
+  return static_cast<std::size_t>(static_cast<int>(slot) - 1);
 }
 
-// The box each slot's worker writes: slot 3 runs pipeline 4, slot 4 pipeline 3.
-ResultBox BoxOfSlot(int slot) {
+bool IsFirstSlot(WorkerSlot slot) {
+  return slot == WorkerSlot::BaiduBaidu || slot == WorkerSlot::SogouSogou;
+}
+
+// The slot that continues from a first slot's English.
+WorkerSlot ContinuingSlot(WorkerSlot first) {
+  return first == WorkerSlot::BaiduBaidu ? WorkerSlot::BaiduSogou : WorkerSlot::SogouBaidu;
+}
+
+// The box each slot's worker writes.
+ResultBox BoxOfSlot(WorkerSlot slot) {
   switch (slot) {
-    case 1:
+    case WorkerSlot::BaiduBaidu:
       return ResultBox::Reference1;
-    case 2:
+    case WorkerSlot::SogouSogou:
       return ResultBox::Reference2;
-    case 3:
+    case WorkerSlot::BaiduSogou:
       return ResultBox::Reference4;
-    default:
-      return ResultBox::Reference3;
+    case WorkerSlot::SogouBaidu:
+      break;
   }
+  return ResultBox::Reference3;
 }
 
 // Writes a diagnostic line unless even building it fails.
-void TryDiagnostic(JobId job, int slot, const char* what) noexcept {
+void TryDiagnostic(JobId job, WorkerSlot slot, const char* what) noexcept {
   try {
-    WriteDiagnostic("job " + std::to_string(job) + " worker " + std::to_string(slot) + " " + what);
+    WriteDiagnostic("job " + std::to_string(job) + " worker " +
+                    std::to_string(static_cast<int>(slot)) + " " + what);
   } catch (...) {
     // A diagnostic line is never worth ending the program for.
   }
@@ -69,8 +80,8 @@ void ParaphraseJob::Start() {
     // One lock over both starts: a first pipeline that asks whether the other one could
     // start gets the answer only after it was tried.
     std::lock_guard lock(mutex_);
-    StartWorkerLocked(1, &ParaphraseJob::Pipeline1);
-    StartWorkerLocked(2, &ParaphraseJob::Pipeline2);
+    StartWorkerLocked(WorkerSlot::BaiduBaidu, &ParaphraseJob::BaiduBaiduPipeline);
+    StartWorkerLocked(WorkerSlot::SogouSogou, &ParaphraseJob::SogouSogouPipeline);
   }
   WorkerEnded();
 }
@@ -80,15 +91,15 @@ void ParaphraseJob::RequestStop() {
 }
 
 void ParaphraseJob::Join() {
-  // Slots 3 and 4 are written by the workers of slots 1 and 2: once those have ended, nothing
-  // writes a slot any more.
+  // The continuing slots are filled by the workers of the first slots, which come first in
+  // the array: once those have ended, nothing fills a slot any more.
   for (auto& slot : slots_) {
     if (slot.joinable())
       slot.join();
   }
 }
 
-void ParaphraseJob::StartWorker(int slot, void (ParaphraseJob::*pipeline)(),
+void ParaphraseJob::StartWorker(WorkerSlot slot, Pipeline pipeline,
                                 const std::function<void()>& publish) {
   {
     std::lock_guard lock(mutex_);
@@ -104,7 +115,7 @@ void ParaphraseJob::StartWorker(int slot, void (ParaphraseJob::*pipeline)(),
   ShowWorkerError(slot, WorkerStartFailedText());
 }
 
-void ParaphraseJob::StartWorkerLocked(int slot, void (ParaphraseJob::*pipeline)()) {
+void ParaphraseJob::StartWorkerLocked(WorkerSlot slot, Pipeline pipeline) {
   if (stop_.stop_requested())
     return;
   attempted_[SlotIndex(slot)] = true;
@@ -122,7 +133,7 @@ void ParaphraseJob::StartWorkerLocked(int slot, void (ParaphraseJob::*pipeline)(
   }
 }
 
-void ParaphraseJob::RunWorker(int slot, void (ParaphraseJob::*pipeline)()) {
+void ParaphraseJob::RunWorker(WorkerSlot slot, Pipeline pipeline) {
   // Whatever ends a worker early (out of memory, a fault anywhere below), its box must not
   // keep the waiting notice for ever.
   bool failed = false;
@@ -162,23 +173,23 @@ void ParaphraseJob::WorkerEnded() {
   }
 }
 
-void ParaphraseJob::ShowWorkerError(int slot, const std::string& message) {
-  // Slot 1's English goes on in slot 3, slot 2's in slot 4.
-  bool dependentStarted = true;
-  if (slot <= 2) {
+void ParaphraseJob::ShowWorkerError(WorkerSlot slot, const std::string& message) {
+  // A first slot's English goes on in its continuing slot.
+  bool continuingStarted = true;
+  if (IsFirstSlot(slot)) {
     std::lock_guard lock(mutex_);
-    dependentStarted = attempted_[SlotIndex(slot + 2)];
+    continuingStarted = attempted_[SlotIndex(ContinuingSlot(slot))];
   }
   try {
     Write(BoxOfSlot(slot), message);
-    if (!dependentStarted)
-      Write(BoxOfSlot(slot + 2), message);
+    if (!continuingStarted)
+      Write(BoxOfSlot(ContinuingSlot(slot)), message);
   } catch (...) {
     // Nothing more can be shown; the job's line on standard error still tells.
   }
 }
 
-void ParaphraseJob::ShowLaunchFailure(int otherSlot) {
+void ParaphraseJob::ShowLaunchFailure(WorkerSlot otherSlot) {
   {
     std::lock_guard lock(mutex_);
     if (!launchFailed_[SlotIndex(otherSlot)])
@@ -213,11 +224,11 @@ bool ParaphraseJob::WaitStartDelay() {
   return SleepUnlessStopped(settings_.startDelay, stop_.get_token());
 }
 
-void ParaphraseJob::Pipeline1() {
+void ParaphraseJob::BaiduBaiduPipeline() {
   constexpr ResultBox kBox = ResultBox::Reference1;
   if (!WaitStartDelay() || !Write(kBox, WaitingNotice()))
     return;
-  ShowLaunchFailure(2);
+  ShowLaunchFailure(WorkerSlot::SogouSogou);
   const std::string salt = std::to_string(UnixTimeNow());
   const auto source = ReadSource();
   if (!source)
@@ -229,21 +240,23 @@ void ParaphraseJob::Pipeline1() {
     return;
 
   if (english.status == LegResult::Status::kFailed) {
-    // The message is no English: pipeline 4 shows it instead of translating it.
-    StartWorker(3, &ParaphraseJob::Pipeline4, [&] { baiduFailure_ = english.text; });
+    // The message is no English: BaiduSogou shows it instead of translating it.
+    StartWorker(WorkerSlot::BaiduSogou, &ParaphraseJob::BaiduSogouPipeline,
+                [&] { baiduFailure_ = english.text; });
     Write(kBox, english.text);
     return;
   }
-  StartWorker(3, &ParaphraseJob::Pipeline4, [&] { baiduEnglish_ = english.text; });
+  StartWorker(WorkerSlot::BaiduSogou, &ParaphraseJob::BaiduSogouPipeline,
+              [&] { baiduEnglish_ = english.text; });
   WriteOutcome(kBox,
                BaiduLeg(Direction::EnglishToChinese, english.text, salt, credentials_, context));
 }
 
-void ParaphraseJob::Pipeline2() {
+void ParaphraseJob::SogouSogouPipeline() {
   constexpr ResultBox kBox = ResultBox::Reference2;
   if (!WaitStartDelay() || !Write(kBox, WaitingNotice()))
     return;
-  ShowLaunchFailure(1);
+  ShowLaunchFailure(WorkerSlot::BaiduBaidu);
   const auto source = ReadSource();
   if (!source)
     return;
@@ -251,11 +264,12 @@ void ParaphraseJob::Pipeline2() {
   const LegResult english = SogouLeg(Direction::ChineseToEnglish, *source, context);
   if (english.status == LegResult::Status::kStopped)
     return;
-  StartWorker(4, &ParaphraseJob::Pipeline3, [&] { sogouEnglish_ = english.text; });
+  StartWorker(WorkerSlot::SogouBaidu, &ParaphraseJob::SogouBaiduPipeline,
+              [&] { sogouEnglish_ = english.text; });
   WriteOutcome(kBox, SogouLeg(Direction::EnglishToChinese, english.text, context));
 }
 
-void ParaphraseJob::Pipeline3() {
+void ParaphraseJob::SogouBaiduPipeline() {
   constexpr ResultBox kBox = ResultBox::Reference3;
   if (!Write(kBox, WaitingNotice()))
     return;
@@ -266,7 +280,7 @@ void ParaphraseJob::Pipeline3() {
   WriteOutcome(kBox, BaiduLeg(Direction::EnglishToChinese, english, salt, credentials_, context));
 }
 
-void ParaphraseJob::Pipeline4() {
+void ParaphraseJob::BaiduSogouPipeline() {
   constexpr ResultBox kBox = ResultBox::Reference4;
   if (!Write(kBox, WaitingNotice()))
     return;

@@ -1,11 +1,16 @@
 #pragma once
 // One press of 修改: four workers that reword the source text through the four combinations of
-// Baidu and Sogou legs and write the results into the four result boxes.
+// Baidu and Sogou legs and write the results into the four result boxes. A pipeline is named
+// by its route (first leg, second leg); its worker slot carries the same name:
 //
-//   slot 1: pipeline 1, Baidu zh->en, then Baidu en->zh          -> box 2 (参考一)
-//   slot 2: pipeline 2, Sogou zh->en, then Sogou en->zh          -> box 3 (参考二)
-//   slot 3: pipeline 4, started by pipeline 1 with its English, Sogou en->zh -> box 5 (参考四)
-//   slot 4: pipeline 3, started by pipeline 2 with its English, Baidu en->zh -> box 4 (参考三)
+//   slot  WorkerSlot   pipeline  route                                      box
+//   1     BaiduBaidu   1         Baidu zh->en, then Baidu en->zh            2 参考一 (Reference1)
+//   2     SogouSogou   2         Sogou zh->en, then Sogou en->zh            3 参考二 (Reference2)
+//   3     BaiduSogou   4         BaiduBaidu's English, then Sogou en->zh    5 参考四 (Reference4)
+//   4     SogouBaidu   3         SogouSogou's English, then Baidu en->zh    4 参考三 (Reference3)
+//
+// The two first pipelines start together; each starts the pipeline that continues from its
+// English once it has it (baiduEnglish, sogouEnglish).
 //
 // Workers are stopped cooperatively through the job's stop source: once it is requested,
 // nothing of the job writes into a box, publishes an English text or starts a worker, and
@@ -29,11 +34,14 @@
 
 namespace sorvel::engine {
 
+// A job's worker slots, numbered in the order they are filled; see the table above.
+enum class WorkerSlot : int { BaiduBaidu = 1, SogouSogou = 2, BaiduSogou = 3, SogouBaidu = 4 };
+
 class ParaphraseJob {
  public:
-  // Starts a thread running `body` for the worker slot (1..4). Throws like std::jthread when
-  // no thread can be started; tests replace it to see how a job copes with that.
-  using WorkerLauncher = std::function<std::jthread(int slot, std::function<void()> body)>;
+  // Starts a thread running `body` for the worker slot. Throws like std::jthread when no
+  // thread can be started; tests replace it to see how a job copes with that.
+  using WorkerLauncher = std::function<std::jthread(WorkerSlot slot, std::function<void()> body)>;
 
   ParaphraseJob(JobId id, EngineSettings settings, const CredentialStore& credentials,
                 BoxAccess& boxes, WorkerLauncher launcher = {});
@@ -42,7 +50,7 @@ class ParaphraseJob {
   ParaphraseJob& operator=(const ParaphraseJob&) = delete;
 
   JobId Id() const { return id_; }
-  // Starts pipelines 1 and 2; they begin after the settings' start delay.
+  // Starts the two first pipelines; they begin after the settings' start delay.
   void Start();
   void RequestStop();
   bool StopRequested() const { return stop_.stop_requested(); }
@@ -54,27 +62,28 @@ class ParaphraseJob {
  private:
   static constexpr int kSlots = 4;
 
+  using Pipeline = void (ParaphraseJob::*)();
+
   // Starts a worker into the slot unless the job is stopped. With `publish`, first runs it
   // under the same lock, so a stopped job never publishes either. A worker that cannot be
-  // started leaves a message in its box (slots 3 and 4 here; slots 1 and 2 through the
-  // other first pipeline, as Start() runs on the thread that carries out box writes).
-  void StartWorker(int slot, void (ParaphraseJob::*pipeline)(),
-                   const std::function<void()>& publish = {});
-  void StartWorkerLocked(int slot, void (ParaphraseJob::*pipeline)());
-  void RunWorker(int slot, void (ParaphraseJob::*pipeline)());
+  // started leaves a message in its box (the continuing slots here; the first slots through
+  // the other first pipeline, as Start() runs on the thread that carries out box writes).
+  void StartWorker(WorkerSlot slot, Pipeline pipeline, const std::function<void()>& publish = {});
+  void StartWorkerLocked(WorkerSlot slot, Pipeline pipeline);
+  void RunWorker(WorkerSlot slot, Pipeline pipeline);
   // Counts a worker out; the last one writes the job's diagnostic line when it has one.
   void WorkerEnded();
 
   // Puts `message` where the worker of `slot` would have written its result, and into the
   // box of the pipeline that would have continued from it when that was never started.
-  void ShowWorkerError(int slot, const std::string& message);
+  void ShowWorkerError(WorkerSlot slot, const std::string& message);
   // In a first pipeline: the message of the other first pipeline if it could not start.
-  void ShowLaunchFailure(int otherSlot);
+  void ShowLaunchFailure(WorkerSlot otherSlot);
 
-  void Pipeline1();
-  void Pipeline2();
-  void Pipeline3();
-  void Pipeline4();
+  void BaiduBaiduPipeline();
+  void SogouSogouPipeline();
+  void SogouBaiduPipeline();
+  void BaiduSogouPipeline();
 
   // Replaces the box's text unless the job is stopped; false once it is.
   bool Write(ResultBox box, const std::string& text);
@@ -95,6 +104,7 @@ class ParaphraseJob {
 
   std::mutex mutex_;  // guards the slots and the hand-off texts while workers are started
   std::array<std::jthread, kSlots> slots_;
+  // Indexed by SlotIndex().
   std::array<bool, kSlots> attempted_{};     // a start into the slot was tried
   std::array<bool, kSlots> launchFailed_{};  // ... and no thread could be started
   // Hand-off texts: written once by the first pipelines before the reader is started.

@@ -111,7 +111,7 @@ std::string RetryNotice(const std::string& notice, const RetryReason& reason, in
 
 std::string RetryReasonTag(const RetryReason& reason) {
   const auto withCode = [&](const char* tag) {
-    return std::string(tag) + " (curl " + std::to_string(reason.backendCode) + ")";
+    return std::string(tag) + " (code " + std::to_string(reason.backendCode) + ")";
   };
   switch (reason.cause) {
     case RetryCause::kResolve:

@@ -43,7 +43,8 @@ std::string RetryReasonText(const RetryReason& reason);
 // The retry notice with a second line (after CR LF) that holds the reason and, once the try
 // has been repeated, how often: "（无法连接服务器，已重试 3 次）".
 std::string RetryNotice(const std::string& notice, const RetryReason& reason, int retries);
-// The reason as a short ASCII tag with its codes, e.g. "connect (curl 7)", "http 502".
+// The reason as a short ASCII tag with its codes, e.g. "connect (code 7)", "http 502"; the
+// code in brackets is the transport backend's own (libcurl's or WinHTTP's).
 std::string RetryReasonTag(const RetryReason& reason);
 
 }  // namespace sorvel::engine

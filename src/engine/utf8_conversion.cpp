@@ -9,7 +9,7 @@ std::string AnsiToUtf8(std::string_view text) {
 }
 
 std::string Utf8ToGbk(std::string_view bytes) {
-  std::string gbk = text::Utf8ToGbk(bytes);
+  std::string gbk = text::Utf8BytesToGbk(bytes);
   if (const auto nul = gbk.find('\0'); nul != std::string::npos)
     gbk.resize(nul);
   return gbk;

@@ -14,6 +14,7 @@
 #include "net/redirect_rules.h"
 #include "net/transfer.h"
 #include "net/transfer_testing.h"
+#include "text/ascii_text.h"
 
 namespace sorvel::net {
 namespace {
@@ -30,9 +31,8 @@ std::string CaFileForTesting() {
 }
 
 bool HasHeader(const TransferRequest& request, std::string_view name) {
-  const std::string wanted = LowerAscii(name);
   for (const auto& header : request.headers) {
-    if (LowerAscii(header.first) == wanted) {
+    if (text::EqualsIgnoringAsciiCase(header.first, name)) {
       return true;
     }
   }
@@ -42,7 +42,7 @@ bool HasHeader(const TransferRequest& request, std::string_view name) {
 // Headers that say who the user is, or which host the request is for: they go to the
 // origin the caller addressed, never on to another one a redirect names.
 bool OriginBound(std::string_view name) {
-  const std::string lower = LowerAscii(name);
+  const std::string lower = text::LowerAscii(name);
   return lower == "cookie" || lower == "authorization" || lower == "host";
 }
 

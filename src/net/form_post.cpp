@@ -6,6 +6,7 @@
 #include "net/header_line.h"
 #include "net/http_syntax.h"
 #include "net/transfer.h"
+#include "text/ascii_text.h"
 #include "text/byte_text.h"
 #include "text/encoding.h"
 
@@ -43,7 +44,8 @@ bool KeepsBytesRead(const TransferResponse& response) {
          (kind == FailureKind::kBadAnswer || kind == FailureKind::kOther);
 }
 
-// The body as the caller gets it: gzip and deflate decoded, UTF-8 converted to GBK.
+// The body as the caller gets it: gzip members decoded under either label (other "deflate" data
+// stays as it came), UTF-8 converted to GBK.
 std::string DecodeBody(std::string body, const std::string& headers) {
   const std::string encoding = HeaderBlockValue(headers, "Content-Encoding");
   if (encoding == "gzip" || encoding == "deflate") {
@@ -53,15 +55,15 @@ std::string DecodeBody(std::string body, const std::string& headers) {
     }
     body = std::move(*decoded);
   }
-  if (text::ContainsText(LowerAscii(HeaderBlockValue(headers, "Content-Type")), "utf-8")) {
-    return text::Utf8ToGbk(body);
+  if (text::ContainsText(text::LowerAscii(HeaderBlockValue(headers, "Content-Type")), "utf-8")) {
+    return text::Utf8BytesToGbk(body);
   }
   return body;
 }
 
 std::string Answer(const std::string& url, const std::string& method, const std::string& body,
                    const FormPostOptions& options, FailureReason& failure) {
-  const std::string verb = UpperAscii(method);
+  const std::string verb = text::UpperAscii(method);
   if (!IsWireSafeUrl(url) || !HasHttpScheme(url) || !IsHttpToken(verb)) {
     failure.kind = FailureKind::kOther;
     return {};

@@ -28,7 +28,8 @@ struct FormPostOptions {
 };
 
 // Sends `body` (already form-encoded) to `url` with `method` and returns the answer body:
-// gzip bodies decoded (also when labelled "deflate"), UTF-8 answers converted to GBK. Any
+// gzip members decoded when the body is labelled "gzip" or "deflate" (a "deflate" body that is
+// no gzip member comes back undecoded), UTF-8 answers converted to GBK. Any
 // failure, and an answer with no body bytes or one larger than the body bound, gives the empty
 // text. Redirects are followed as transfer.h describes: an https:// request never goes on to
 // plain http://, and the form is never re-sent to another scheme, host or port.

@@ -1,6 +1,7 @@
 #pragma once
-// Decoding of answers sent with the content coding gzip or deflate, the way zlib's gzip file
-// reader decodes a file.
+// Decoding of gzip members, the way zlib's gzip file reader decodes a file. FormPost runs it
+// over bodies labelled "gzip" or "deflate"; a zlib or raw deflate stream (no gzip magic bytes)
+// is not decoded, it passes unchanged.
 
 #include <cstddef>
 #include <optional>

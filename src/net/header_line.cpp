@@ -1,41 +1,37 @@
 #include "net/header_line.h"
 
-#include "net/http_syntax.h"
+#include <optional>
+#include <utility>
+
+#include "text/ascii_text.h"
 #include "text/byte_text.h"
 
 namespace sorvel::net {
 namespace {
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-    s.remove_prefix(1);
+// A header line's two halves around its first colon, untrimmed; none without a colon. The colon
+// is searched as a character, never taken as the second byte of a two-byte one.
+std::optional<std::pair<std::string_view, std::string_view>> SplitAtColon(std::string_view line) {
+  const std::size_t colon = text::FindText(line, ":");
+  if (colon == std::string_view::npos) {
+    return std::nullopt;
   }
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-    s.remove_suffix(1);
-  }
-  return s;
+  return std::pair{line.substr(0, colon), line.substr(colon + 1)};
 }
 
 }  // namespace
 
 std::string HeaderLineName(std::string_view line) {
-  const std::size_t colon = text::FindText(line, ":");
-  if (colon == std::string_view::npos) {
-    return {};
-  }
-  return text::TrimSpaces(line.substr(0, colon));
+  const auto halves = SplitAtColon(line);
+  return halves ? text::TrimSpaces(halves->first) : std::string();
 }
 
 std::string HeaderLineValue(std::string_view line) {
-  const std::size_t colon = text::FindText(line, ":");
-  if (colon == std::string_view::npos) {
-    return {};
-  }
-  return text::TrimSpaces(line.substr(colon + 1));
+  const auto halves = SplitAtColon(line);
+  return halves ? text::TrimSpaces(halves->second) : std::string();
 }
 
 std::string HeaderBlockValue(std::string_view block, std::string_view name) {
-  const std::string wanted = LowerAscii(name);
   while (!block.empty()) {
     std::size_t end = block.find("\r\n");
     if (end == std::string_view::npos) {
@@ -43,10 +39,9 @@ std::string HeaderBlockValue(std::string_view block, std::string_view name) {
     }
     const std::string_view line = block.substr(0, end);
     block.remove_prefix(end == block.size() ? end : end + 2);
-    const std::size_t colon = line.find(':');
-    if (colon != std::string_view::npos &&
-        LowerAscii(TrimBlanks(line.substr(0, colon))) == wanted) {
-      return std::string(TrimBlanks(line.substr(colon + 1)));
+    const auto halves = SplitAtColon(line);
+    if (halves && text::EqualsIgnoringAsciiCase(text::TrimBlanks(halves->first), name)) {
+      return std::string(text::TrimBlanks(halves->second));
     }
   }
   return {};

@@ -4,6 +4,7 @@
 
 #include "net/http_syntax.h"
 #include "net/transfer.h"
+#include "text/ascii_text.h"
 #include "text/encoding.h"
 
 namespace sorvel::net {
@@ -120,8 +121,9 @@ void HttpRequest::Perform(const std::string& body) {
   request.url = url_;
   for (const auto& header : requestHeaders_) {
     // Proxy credentials go to the proxy alone, never through a tunnel to the server.
-    auto& list =
-        LowerAscii(header.first) == "proxy-authorization" ? request.proxyHeaders : request.headers;
+    auto& list = text::EqualsIgnoringAsciiCase(header.first, "proxy-authorization")
+                     ? request.proxyHeaders
+                     : request.headers;
     list.push_back(header);
   }
   request.body = body;

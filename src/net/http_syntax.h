@@ -15,7 +15,4 @@ bool HasHttpScheme(std::string_view url);
 // A header value that cannot start a line of its own: no CR, LF or NUL.
 bool IsWireSafeValue(std::string_view value);
 
-std::string UpperAscii(std::string_view text);
-std::string LowerAscii(std::string_view text);
-
 }  // namespace sorvel::net

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "net/http_syntax.h"
+#include "text/ascii_text.h"
 
 namespace sorvel::net {
 namespace {
@@ -23,7 +24,7 @@ std::optional<Origin> OriginOf(std::string_view url) {
     return std::nullopt;
   }
   Origin origin;
-  origin.scheme = LowerAscii(url.substr(0, schemeEnd));
+  origin.scheme = text::LowerAscii(url.substr(0, schemeEnd));
   if (origin.scheme == "http") {
     origin.port = 80;
   } else if (origin.scheme == "https") {
@@ -55,7 +56,7 @@ std::optional<Origin> OriginOf(std::string_view url) {
   if (host.empty()) {
     return std::nullopt;
   }
-  origin.host = LowerAscii(host);
+  origin.host = text::LowerAscii(host);
   if (!rest.empty()) {
     if (!rest.starts_with(':')) {
       return std::nullopt;

@@ -1,11 +1,9 @@
 #include "text/byte_text.h"
 
+#include "text/ascii_text.h"
+
 namespace sorvel::text {
 namespace {
-
-char FoldAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Compares needle with text at pos; letters fold only where they stand as characters of
 // their own in the needle, never as the second byte of a pair.
@@ -21,7 +19,7 @@ bool MatchesAt(std::string_view text, std::size_t pos, std::string_view needle, 
         return false;
       trail = false;
     } else {
-      if (FoldAscii(a) != FoldAscii(b))
+      if (ToLowerAscii(a) != ToLowerAscii(b))
         return false;
       trail = IsLeadByte(b);
     }

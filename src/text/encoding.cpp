@@ -127,7 +127,7 @@ std::string GbkToUtf8(std::string_view gbk) {
   return Utf16ToUtf8(GbkToUtf16(gbk));
 }
 
-std::string Utf8ToGbk(std::string_view utf8) {
+std::string Utf8BytesToGbk(std::string_view utf8) {
   return Utf16ToGbk(Utf8ToUtf16(utf8));
 }
 

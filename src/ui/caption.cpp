@@ -1,6 +1,6 @@
 #include "ui/caption.h"
 
-#include "ui/box_text.h"
+#include "ui/qt_text_conversion.h"
 
 namespace sorvel::ui {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/box_notices.h"
-#include "ui/box_text.h"
+#include "ui/qt_text_conversion.h"
 
 namespace sorvel::ui {
 namespace {

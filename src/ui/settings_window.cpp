@@ -9,9 +9,9 @@
 #include "config/config.h"
 #include "config/save_notice.h"
 #include "text/byte_text.h"
-#include "ui/box_text.h"
 #include "ui/caption.h"
 #include "ui/fonts.h"
+#include "ui/qt_text_conversion.h"
 #include "ui/url_opener.h"
 #include "ui/window_frame.h"
 

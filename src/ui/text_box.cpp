@@ -4,8 +4,8 @@
 #include <QPalette>
 #include <QTextOption>
 
-#include "ui/box_text.h"
 #include "ui/fonts.h"
+#include "ui/qt_text_conversion.h"
 
 namespace sorvel::ui {
 

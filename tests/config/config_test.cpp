@@ -20,7 +20,7 @@ using testing::WriteFile;
 namespace fs = std::filesystem;
 
 std::string G(std::string_view utf8) {
-  return text::Utf8ToGbk(utf8);
+  return text::Utf8BytesToGbk(utf8);
 }
 
 class ConfigFile : public ::testing::Test {

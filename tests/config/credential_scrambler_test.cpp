@@ -133,7 +133,7 @@ TEST(CredentialScrambler, RoundTripsEveryByteWithEveryDraw) {
 }
 
 TEST(CredentialScrambler, ChineseTakesFourCharactersPerCharacter) {
-  const std::string plain = text::Utf8ToGbk("百度密钥");
+  const std::string plain = text::Utf8BytesToGbk("百度密钥");
   ASSERT_EQ(plain.size(), 8u);
   const std::string scrambled = ScrambleCredential(plain);
   EXPECT_EQ(scrambled.size(), 16u);

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/eventually.h"
+
 namespace sorvel::engine {
 namespace {
 
@@ -75,17 +77,7 @@ class TestClock : public PacerClock {
   std::mutex* pacerMutex_ = nullptr;
 };
 
-// Waits (really) until the condition holds; false after the generous limit.
-template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit = 20s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end)
-      return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using sorvel::testing::Eventually;
 
 struct PacerFixture {
   explicit PacerFixture(bool autoAdvance)

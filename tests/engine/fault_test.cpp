@@ -1,6 +1,8 @@
 // Both legs against services that fail in every way the fault injector knows: each fault
 // costs at most one try (bounded by the time-outs), shows the retry notice, and the leg then
-// gets the real translation. Nothing crashes, hangs or grows without bound.
+// gets the real translation; the few broken answers that still hold a readable translation
+// are taken at once, with exactly the text the table gives. Nothing crashes, hangs or grows
+// without bound.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "engine/baidu_leg.h"
@@ -35,13 +38,9 @@ void FailFirstRequestWith(FaultyHandler& faults, Fault fault) {
   faults.SetChooser([left, fault] { return left->fetch_sub(1) > 0 ? fault : Fault::kNone; });
 }
 
-// Faults whose answer still holds the whole answer: the leg may take it (with replacement
-// characters where bytes were broken, or without the gzip trailer that only checks the data)
-// instead of retrying.
-bool MayBeTakenAsAnswer(Fault fault) {
-  return fault == Fault::kInvalidUtf8 || fault == Fault::kNulEscape ||
-         fault == Fault::kTruncatedGzip;
-}
+// Faults whose answer a leg takes instead of retrying, with the translation it then gives.
+// Every other fault costs one try.
+using TakenAnswers = std::map<Fault, std::string>;
 
 class FaultTest : public ::testing::Test {
  protected:
@@ -56,7 +55,8 @@ class FaultTest : public ::testing::Test {
 
   // Runs one leg to its end and checks what the box and the result show.
   template <typename Leg>
-  void Expect(Fault fault, Leg leg, const std::string& expected, const std::string& notice) {
+  void Expect(Fault fault, Leg leg, const std::string& expected, const std::string& notice,
+              const TakenAnswers& taken = {}) {
     SCOPED_TRACE(FaultName(fault));
     run.boxes.Clear();
     const auto start = Clock::now();
@@ -65,8 +65,9 @@ class FaultTest : public ::testing::Test {
     ASSERT_EQ(result.status, LegResult::Status::kTranslated);
     const auto writes = run.boxes.Writes();
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    if (writes.empty() && MayBeTakenAsAnswer(fault)) {
-      EXPECT_FALSE(result.text.empty());
+    if (const auto answer = taken.find(fault); answer != taken.end()) {
+      EXPECT_EQ(result.text, answer->second);
+      EXPECT_TRUE(writes.empty());
       std::printf("  %-20s taken as an answer after %lld ms\n", FaultName(fault).c_str(),
                   static_cast<long long>(took.count()));
       return;
@@ -86,6 +87,14 @@ class FaultTest : public ::testing::Test {
 };
 
 TEST_F(FaultTest, BaiduLegRecoversFromEveryFault) {
+  const TakenAnswers taken = {
+      // The deflate data is whole; only the trailer that checks it is missing.
+      {Fault::kTruncatedGzip, "marker answer"},
+      // Each broken byte becomes U+FFFD, which GBK lacks.
+      {Fault::kInvalidUtf8, "marker??? answer"},
+      // A decoded NUL is dropped; the rest of the translation stays.
+      {Fault::kNulEscape, "marker answer"},
+  };
   for (const Fault fault : AllFaults()) {
     FailFirstRequestWith(baidu.Faults(), fault);
     Expect(
@@ -94,11 +103,16 @@ TEST_F(FaultTest, BaiduLegRecoversFromEveryFault) {
           return BaiduLeg(Direction::ChineseToEnglish, Gbk("苹果"), "1435660288", credentials,
                           run.Context(ResultBox::Reference1));
         },
-        Gbk("[Baidu zh>en] 苹果"), LoadFailedNotice());
+        Gbk("[Baidu zh>en] 苹果"), LoadFailedNotice(), taken);
   }
 }
 
 TEST_F(FaultTest, SogouLegRecoversFromEveryFault) {
+  // The web access client does not decode gzip, so a truncated gzip answer has no marker.
+  const TakenAnswers taken = {
+      {Fault::kInvalidUtf8, "marker??? answer"},
+      {Fault::kNulEscape, "marker answer"},
+  };
   for (const Fault fault : AllFaults()) {
     FailFirstRequestWith(sogou.Faults(), fault);
     Expect(
@@ -106,7 +120,7 @@ TEST_F(FaultTest, SogouLegRecoversFromEveryFault) {
         [&] {
           return SogouLeg(Direction::EnglishToChinese, "apple", run.Context(ResultBox::Reference2));
         },
-        Gbk("[Sogou en>zh] apple"), Gbk("修改失败，正在重试……"));
+        Gbk("[Sogou en>zh] apple"), Gbk("修改失败，正在重试……"), taken);
   }
 }
 

@@ -12,31 +12,17 @@
 #include "engine/paraphrase_job.h"
 #include "engine/piecewise_translation.h"
 #include "engine/utf8_conversion.h"
-#include "leg_test_support.h"
+#include "job_fixture.h"
 
 namespace sorvel::engine {
 namespace {
 
 using namespace std::chrono_literals;
-using sorvel::testing::FakeBaiduService;
-using sorvel::testing::FakeSogouService;
-using testing::FakeCredentials;
-using testing::FastSettings;
-using testing::RecordingBoxes;
 
 constexpr ResultBox kBoxes[] = {ResultBox::Reference1, ResultBox::Reference2, ResultBox::Reference3,
                                 ResultBox::Reference4};
 
-template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit = 20s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end)
-      return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using sorvel::testing::Eventually;
 
 // Into English a line stays as it is; back into Chinese its spaces go. So a text without
 // spaces comes back from every pipeline exactly as it went in, wherever it was cut.
@@ -47,26 +33,7 @@ std::string RoundTrip(std::string_view, std::string_view to, std::string_view li
   return out;
 }
 
-class LongJobTest : public ::testing::Test {
- protected:
-  LongJobTest() : settings(FastSettings(baidu.Url(), sogou.Url())) {
-    credentials.Set(FakeCredentials());
-  }
-
-  // Runs one job over `source` to its end.
-  void RunJob(JobId id, const std::string& source) {
-    boxes.SetSource(source);
-    ParaphraseJob job(id, settings, credentials, boxes);
-    job.Start();
-    ASSERT_TRUE(Eventually([&] { return !job.Running(); }));
-  }
-
-  FakeBaiduService baidu;
-  FakeSogouService sogou;
-  EngineSettings settings;
-  CredentialStore credentials;
-  RecordingBoxes boxes;
-};
+using LongJobTest = testing::JobFixture;
 
 TEST_F(LongJobTest, ALongPassageComesBackWholeThroughAllFourPipelines) {
   settings.baiduPieceLimit = 90;  // 30 Chinese characters
@@ -142,7 +109,7 @@ TEST_F(LongJobTest, AStoppedJobsBaiduRequestsLeaveTheQueueAtOnce) {
   boxes.SetSource(Gbk("中文"));
   ParaphraseJob job(1, settings, credentials, boxes);
   job.Start();
-  ASSERT_TRUE(Eventually([&] { return pacer.Queued() == 2; }));  // pipelines 1 and 3
+  ASSERT_TRUE(Eventually([&] { return pacer.Queued() == 2; }));  // BaiduBaidu and SogouBaidu
   job.RequestStop();
   // Seconds at most, where the slot is an hour away.
   ASSERT_TRUE(Eventually([&] { return !job.Running(); }, 10s));

@@ -9,12 +9,12 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <thread>
 
 #include "engine/baidu_pacer.h"
 #include "engine/engine_texts.h"
 #include "engine/paraphrase_job.h"
 #include "leg_test_support.h"
+#include "support/eventually.h"
 #include "support/hanging_lookup.h"
 
 // The look-up library is preloaded ahead of the ASan runtime; ASan runs fine that way once it
@@ -27,6 +27,7 @@ namespace sorvel::engine {
 namespace {
 
 using namespace std::chrono_literals;
+using sorvel::testing::Eventually;
 using sorvel::testing::FakeBaiduService;
 using sorvel::testing::FakeSogouService;
 using sorvel::testing::HangingLookup;
@@ -51,24 +52,12 @@ std::string Hanging(const std::string& url) {
   return out;
 }
 
-bool WaitUntilEnded(const ParaphraseJob& job, std::chrono::milliseconds limit = 30s) {
-  const auto end = Clock::now() + limit;
-  while (job.Running()) {
-    if (Clock::now() > end)
-      return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
+bool WaitUntilEnded(const ParaphraseJob& job) {
+  return Eventually([&] { return !job.Running(); }, 30s);
 }
 
 bool LookupsHanging(int n) {
-  const auto end = Clock::now() + 30s;
-  while (HangingLookup::Waiting() < n) {
-    if (Clock::now() > end)
-      return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
+  return Eventually([n] { return HangingLookup::Waiting() >= n; }, 30s);
 }
 
 // Which service's host name hangs. Either way two workers end up in a look-up: both first

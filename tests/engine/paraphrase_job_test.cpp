@@ -17,7 +17,7 @@
 #include "engine/baidu_answer.h"
 #include "engine/engine_texts.h"
 #include "engine/utf8_conversion.h"
-#include "leg_test_support.h"
+#include "job_fixture.h"
 #include "text/byte_text.h"
 
 namespace sorvel::engine {
@@ -27,8 +27,6 @@ using namespace std::chrono_literals;
 using sorvel::testing::FakeBaiduService;
 using sorvel::testing::FakeSogouService;
 using sorvel::testing::RawRequest;
-using testing::FakeCredentials;
-using testing::FastSettings;
 using testing::NoticeLine;
 using testing::RecordingBoxes;
 
@@ -45,16 +43,6 @@ std::string Tagged(const std::string& tags, const std::string& text) {
   return out;
 }
 
-bool WaitUntilEnded(const ParaphraseJob& job, std::chrono::milliseconds limit = 20s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (job.Running()) {
-    if (std::chrono::steady_clock::now() > end)
-      return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
 const RawRequest* FindRequest(const std::vector<RawRequest>& requests, const std::string& key,
                               const std::string& value) {
   for (const auto& request : requests) {
@@ -64,25 +52,13 @@ const RawRequest* FindRequest(const std::vector<RawRequest>& requests, const std
   return nullptr;
 }
 
-class ParaphraseJobTest : public ::testing::Test {
+class ParaphraseJobTest : public testing::JobFixture {
  protected:
-  ParaphraseJobTest() : settings(FastSettings(baidu.Url(), sogou.Url())) {
-    credentials.Set(FakeCredentials());
-  }
-
-  // Runs one job over `source` to its end.
+  using JobFixture::RunJob;
+  // Runs one job of id kJob over `source` to its end.
   void RunJob(const std::string& source, ParaphraseJob::WorkerLauncher launcher = {}) {
-    boxes.SetSource(source);
-    ParaphraseJob job(kJob, settings, credentials, boxes, std::move(launcher));
-    job.Start();
-    ASSERT_TRUE(WaitUntilEnded(job));
+    RunJob(kJob, source, std::move(launcher));
   }
-
-  FakeBaiduService baidu;
-  FakeSogouService sogou;
-  EngineSettings settings;
-  CredentialStore credentials;
-  RecordingBoxes boxes;
 };
 
 TEST_F(ParaphraseJobTest, EachBoxGetsTheRewordingOfItsOwnCombination) {
@@ -110,7 +86,7 @@ TEST_F(ParaphraseJobTest, EachBoxGetsTheRewordingOfItsOwnCombination) {
     for (const auto& write : boxes.Writes())
       EXPECT_EQ(write.job, kJob);
 
-    // Pipelines 3 and 4 were sent exactly the English of this job's first legs.
+    // SogouBaidu and BaiduSogou were sent exactly the English of this job's first legs.
     const auto baiduRequests = baidu.Requests();
     const auto sogouRequests = sogou.Requests();
     ASSERT_EQ(baiduRequests.size(), baiduBefore + 3);
@@ -127,7 +103,7 @@ TEST_F(ParaphraseJobTest, EachBoxGetsTheRewordingOfItsOwnCombination) {
     EXPECT_NE(FindRequest(newSogou, "text", AnsiToUtf8(source)), nullptr);
     EXPECT_NE(FindRequest(newSogou, "text", AnsiToUtf8(sogouEnglish)), nullptr);
     EXPECT_NE(FindRequest(newSogou, "text", AnsiToUtf8(baiduEnglish)), nullptr);
-    // Both legs of pipeline 1 carry the same salt.
+    // Both legs of BaiduBaidu carry the same salt.
     EXPECT_EQ(baiduFirst->FormField("salt"), baiduSecond->FormField("salt"));
   }
 }
@@ -165,12 +141,12 @@ TEST_F(ParaphraseJobTest, ABaiduErrorShowsItsMessageInsteadOfAnyBaiduResult) {
   const std::string message = BaiduErrorMessage("54001");
   const std::vector<std::string> failed = {WaitingNotice(), message};
   EXPECT_EQ(boxes.TextsOf(ResultBox::Reference1), failed);
-  EXPECT_EQ(boxes.TextsOf(ResultBox::Reference4), failed);  // pipeline 4 never translates it
-  EXPECT_EQ(boxes.TextsOf(ResultBox::Reference3), failed);  // pipeline 3's own Baidu leg
+  EXPECT_EQ(boxes.TextsOf(ResultBox::Reference4), failed);  // BaiduSogou never translates it
+  EXPECT_EQ(boxes.TextsOf(ResultBox::Reference3), failed);  // SogouBaidu's own Baidu leg
   EXPECT_EQ(boxes.TextsOf(ResultBox::Reference2),
             (std::vector<std::string>{WaitingNotice(), Gbk("[Sogou en>zh] [Sogou zh>en] 你好")}));
-  EXPECT_EQ(baidu.RequestCount(), 2u);  // pipeline 1's first leg and pipeline 3
-  EXPECT_EQ(sogou.RequestCount(), 2u);  // pipeline 2 only
+  EXPECT_EQ(baidu.RequestCount(), 2u);  // BaiduBaidu's first leg and SogouBaidu
+  EXPECT_EQ(sogou.RequestCount(), 2u);  // SogouSogou only
 }
 
 TEST_F(ParaphraseJobTest, AnEmptySourceSendsNothingAndEmptiesTheBoxes) {
@@ -189,25 +165,25 @@ TEST_F(ParaphraseJobTest, AnAnswerWithoutTranslationHandsOnAnEmptyEnglish) {
   RunJob("ok");
   EXPECT_EQ(boxes.TextsOf(ResultBox::Reference1), (std::vector<std::string>{WaitingNotice(), ""}));
   EXPECT_EQ(boxes.TextsOf(ResultBox::Reference4), (std::vector<std::string>{WaitingNotice(), ""}));
-  EXPECT_EQ(baidu.RequestCount(), 2u);  // pipeline 1's first leg and pipeline 3
-  EXPECT_EQ(sogou.RequestCount(), 2u);  // the empty English is not sent on by pipeline 4
+  EXPECT_EQ(baidu.RequestCount(), 2u);  // BaiduBaidu's first leg and SogouBaidu
+  EXPECT_EQ(sogou.RequestCount(), 2u);  // the empty English is not sent on by BaiduSogou
 }
 
 TEST_F(ParaphraseJobTest, AWorkerThatCannotStartLeavesAMessageInsteadOfTheWaitingNotice) {
   // The window shows the waiting notice in all four boxes at a press: a pipeline that never
-  // runs must replace it. Slots 1 and 2 are started on the window's thread, so the other
-  // first pipeline writes their message; slot 1 feeds slot 3, slot 2 feeds slot 4.
-  const std::map<int, std::vector<ResultBox>> failed = {
-      {1, {ResultBox::Reference1, ResultBox::Reference4}},
-      {2, {ResultBox::Reference2, ResultBox::Reference3}},
-      {3, {ResultBox::Reference4}},
-      {4, {ResultBox::Reference3}},
+  // runs must replace it. The first slots are started on the window's thread, so the other
+  // first pipeline writes their message; each first slot feeds its continuing slot.
+  const std::map<WorkerSlot, std::vector<ResultBox>> failed = {
+      {WorkerSlot::BaiduBaidu, {ResultBox::Reference1, ResultBox::Reference4}},
+      {WorkerSlot::SogouSogou, {ResultBox::Reference2, ResultBox::Reference3}},
+      {WorkerSlot::BaiduSogou, {ResultBox::Reference4}},
+      {WorkerSlot::SogouBaidu, {ResultBox::Reference3}},
   };
   for (const auto& [failingSlot, messageBoxes] : failed) {
-    SCOPED_TRACE(failingSlot);
+    SCOPED_TRACE(static_cast<int>(failingSlot));
     boxes.Clear();
     testing::CapturedDiagnostics diagnostics;
-    RunJob("ok", [slot = failingSlot](int s, std::function<void()> body) {
+    RunJob("ok", [slot = failingSlot](WorkerSlot s, std::function<void()> body) {
       if (s == slot) {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
       }
@@ -227,7 +203,8 @@ TEST_F(ParaphraseJobTest, AWorkerThatCannotStartLeavesAMessageInsteadOfTheWaitin
     }
     const auto lines = diagnostics.Lines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "job 41 worker " + std::to_string(failingSlot) + " could not be started");
+    EXPECT_EQ(lines[0], "job 41 worker " + std::to_string(static_cast<int>(failingSlot)) +
+                            " could not be started");
     EXPECT_NE(lines[1].find("0 failed tries, 1 worker errors"), std::string::npos) << lines[1];
   }
 }
@@ -263,7 +240,7 @@ TEST_F(ParaphraseJobTest, AWorkerEndedByAnExceptionSaysSoInItsBoxes) {
   const Case cases[] = {
       {"out of memory before the hand-off",
        [](ThrowingBoxes& b) { b.onRead = [] { throw std::bad_alloc(); }; },
-       // Pipelines 3 and 4 never start: their boxes get the message in place of the notice.
+       // SogouBaidu and BaiduSogou never start: their boxes get the message in place of the notice.
        {{ResultBox::Reference1, {waiting, oom}},
         {ResultBox::Reference2, {waiting, oom}},
         {ResultBox::Reference3, {oom}},
@@ -284,7 +261,7 @@ TEST_F(ParaphraseJobTest, AWorkerEndedByAnExceptionSaysSoInItsBoxes) {
            }
          };
        },
-       // Pipeline 4 had started: it finishes its own result.
+       // BaiduSogou had started: it finishes its own result.
        {{ResultBox::Reference1, {waiting, oom}},
         {ResultBox::Reference2, {waiting, "[Sogou en>zh] [Sogou zh>en] ok"}},
         {ResultBox::Reference3, {waiting, "[Baidu en>zh] [Sogou zh>en] ok"}},
@@ -378,7 +355,7 @@ TEST_F(ParaphraseJobTest, AStopEndsWorkersWithHangingRequestsPromptly) {
   job.RequestStop();
   EXPECT_TRUE(WaitUntilEnded(job, 5s));
   job.Join();
-  EXPECT_EQ(boxes.Writes().size(), 2u);  // the waiting notices of pipelines 1 and 2
+  EXPECT_EQ(boxes.Writes().size(), 2u);  // the waiting notices of the two first pipelines
 }
 
 TEST_F(ParaphraseJobTest, AStopDuringTheStartDelayWritesNothing) {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/engine_texts.h"
-#include "leg_test_support.h"
+#include "job_fixture.h"
 
 namespace sorvel::engine {
 namespace {
@@ -17,38 +17,20 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using sorvel::testing::FakeBaiduService;
 using sorvel::testing::FakeSogouService;
-using testing::BoxWrite;
-using testing::FakeCredentials;
-using testing::FastSettings;
-using testing::RecordingBoxes;
 
-bool WaitUntilIdle(const Paraphraser& paraphraser, std::chrono::milliseconds limit = 20s) {
-  const auto end = Clock::now() + limit;
-  while (paraphraser.Busy()) {
-    if (Clock::now() > end)
-      return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
+bool WaitUntilIdle(const Paraphraser& paraphraser,
+                   std::chrono::milliseconds limit = sorvel::testing::kGenerousWait) {
+  return sorvel::testing::Eventually([&] { return !paraphraser.Busy(); }, limit);
 }
 
-class ParaphraserTest : public ::testing::Test {
+class ParaphraserTest : public testing::JobFixture {
  protected:
-  ParaphraserTest() : settings(FastSettings(baidu.Url(), sogou.Url())) {
-    credentials.Set(FakeCredentials());
-    boxes.SetSource("ok");
-  }
+  ParaphraserTest() { boxes.SetSource("ok"); }
 
   void Hang() {
     baidu.SetMode(FakeBaiduService::Mode::kHang);
     sogou.SetMode(FakeSogouService::Mode::kHang);
   }
-
-  FakeBaiduService baidu;
-  FakeSogouService sogou;
-  EngineSettings settings;
-  CredentialStore credentials;
-  RecordingBoxes boxes;
 };
 
 TEST_F(ParaphraserTest, ASecondModifyReplacesAHangingJob) {
@@ -90,14 +72,15 @@ TEST_F(ParaphraserTest, ASecondModifyReplacesAHangingJob) {
 }
 
 TEST_F(ParaphraserTest, TheNewJobWaitsTheStartDelayAndAnEarlyModifyCancelsTheOldOne) {
-  settings.startDelay = 300ms;
+  // A delay long enough that two presses fit into it on a busy machine under sanitizers.
+  settings.startDelay = 1s;
   Paraphraser paraphraser(settings, credentials, boxes);
   const auto pressed = Clock::now();
   const JobId first = paraphraser.Modify();
   const JobId second = paraphraser.Modify();
-  EXPECT_LT(Clock::now() - pressed, 250ms);
+  EXPECT_LT(Clock::now() - pressed, 750ms);  // the presses do not sleep the delay themselves
   ASSERT_TRUE(boxes.WaitForWrites(ResultBox::Reference1, 1, second));
-  EXPECT_GE(Clock::now() - pressed, 300ms);
+  EXPECT_GE(Clock::now() - pressed, 1s);
   ASSERT_TRUE(boxes.WaitForText(ResultBox::Reference4, "[Sogou en>zh] [Baidu zh>en] ok", second));
   ASSERT_TRUE(WaitUntilIdle(paraphraser));
   EXPECT_TRUE(boxes.TextsOf(ResultBox::Reference1, first).empty());

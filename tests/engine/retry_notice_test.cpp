@@ -163,7 +163,7 @@ TEST(RetryNoticeTest, AnUnreachableServiceIsNamedAndCountedUntilTheStop) {
   const auto lines = diagnostics.Lines();
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[0].rfind("baidu zh>en try 1 failed after ", 0), 0u) << lines[0];
-  EXPECT_NE(lines[0].find(" ms: connect (curl 7)"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(" ms: connect (code 7)"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1].rfind("baidu zh>en try 2 failed", 0), 0u) << lines[1];
   EXPECT_EQ(lines.back().rfind("sogou zh>en try ", 0), 0u) << lines.back();
 }

@@ -54,5 +54,24 @@ TEST(HeaderLine, NameAndValueSplitAtTheFirstColon) {
   }
 }
 
+TEST(HeaderBlock, ValueOfTheFirstHeaderOfThatName) {
+  const std::string block =
+      "X-Other: 1\r\ncontent-TYPE:\t text/html; charset=UTF-8 \t\r\nContent-Type: second\r\n"
+      "Broken line\r\nX-Colon: a:b";
+  struct Case {
+    std::string name, value;
+  };
+  const Case cases[] = {
+      {"Content-Type", "text/html; charset=UTF-8"},  // any letter case, blanks trimmed
+      {"x-colon", "a:b"},                            // the last line needs no CR LF
+      {"Broken line", ""},
+      {"X-Missing", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HeaderBlockValue(block, c.name), c.value) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace sorvel::net

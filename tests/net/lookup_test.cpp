@@ -7,6 +7,7 @@
 
 #include "net/form_post.h"
 #include "net/web_access.h"
+#include "support/eventually.h"
 #include "support/hanging_lookup.h"
 
 // The look-up library is preloaded ahead of the ASan runtime; ASan runs fine that way once it
@@ -19,6 +20,7 @@ namespace sorvel::net {
 namespace {
 
 using namespace std::chrono_literals;
+using sorvel::testing::Eventually;
 using sorvel::testing::HangingLookup;
 using sorvel::testing::kHangingHostName;
 
@@ -38,14 +40,7 @@ class HangingLookupTest : public ::testing::Test {
 
   // Waits until `n` look-ups hang, so that what follows happens during the look-up.
   static bool LookupsHanging(int n) {
-    const auto end = Clock::now() + 20s;
-    while (HangingLookup::Waiting() < n) {
-      if (Clock::now() > end) {
-        return false;
-      }
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return Eventually([n] { return HangingLookup::Waiting() >= n; });
   }
 };
 

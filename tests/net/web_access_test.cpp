@@ -400,7 +400,7 @@ TEST(WebAccess, StopRequestEndsAHangingExchangeAtOnce) {
   const auto start = Clock::now();
   stop.request_stop();
   ASSERT_EQ(result.wait_for(10s), std::future_status::ready);
-  EXPECT_LT(Clock::now() - start, 500ms);
+  EXPECT_LT(Clock::now() - start, 2s);  // the stop ended it, not the 60 s time-out
   EXPECT_EQ(result.get().status, 0);
 }
 

@@ -120,7 +120,7 @@ FakeBaiduService::FakeBaiduService(std::string appId, std::string appKey)
       appKey_(std::move(appKey)),
       faults_(
           [this](const RawRequest& request, Connection& connection) { Serve(request, connection); },
-          TranslationAnswer("zh", "en", {"x"}, {"marker answer"})),
+          TranslationAnswer("zh", "en", {"x"}, {std::string(kMarkerTranslation)})),
       server_(faults_.AsHandler()) {}
 
 FakeBaiduService::~FakeBaiduService() {

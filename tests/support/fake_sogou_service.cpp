@@ -43,7 +43,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
 FakeSogouService::FakeSogouService()
     : faults_(
           [this](const RawRequest& request, Connection& connection) { Serve(request, connection); },
-          Answer("marker answer", "zh-CHS", "en", "x", Layout::kDitThenFrom)),
+          Answer(std::string(kMarkerTranslation), "zh-CHS", "en", "x", Layout::kDitThenFrom)),
       server_(faults_.AsHandler()) {}
 
 FakeSogouService::~FakeSogouService() {

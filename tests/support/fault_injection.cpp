@@ -24,6 +24,16 @@ bool SendRepeated(Connection& connection, char fill, std::size_t total) {
   return true;
 }
 
+// The marker answer with `bytes` put into its translation, after the first word.
+std::string BreakTranslation(std::string body, std::string_view bytes) {
+  const std::size_t translation = body.find(kMarkerTranslation);
+  const std::size_t at = translation == std::string::npos
+                             ? body.size() / 2
+                             : translation + kMarkerTranslation.find(' ');
+  body.insert(at, bytes);
+  return body;
+}
+
 }  // namespace
 
 std::string FaultName(Fault fault) {
@@ -152,19 +162,12 @@ void FaultyHandler::Serve(const RawRequest& request, Connection& connection) {
       connection.Send(HttpResponse(200, gz, {json, "Content-Encoding: gzip"}));
       return;
     }
-    case Fault::kInvalidUtf8: {
-      std::string body = markerAnswer_;
-      body.insert(body.size() / 2, "\xFF\xFE\xC3");
-      connection.Send(HttpResponse(200, body, {json}));
+    case Fault::kInvalidUtf8:
+      connection.Send(HttpResponse(200, BreakTranslation(markerAnswer_, "\xFF\xFE\xC3"), {json}));
       return;
-    }
-    case Fault::kNulEscape: {
-      std::string body = markerAnswer_;
-      const std::size_t mid = body.size() / 2;
-      body.insert(mid, "\\u0000");
-      connection.Send(HttpResponse(200, body, {json}));
+    case Fault::kNulEscape:
+      connection.Send(HttpResponse(200, BreakTranslation(markerAnswer_, "\\u0000"), {json}));
       return;
-    }
     case Fault::kHtml403:
     case Fault::kHtml502: {
       const int status = fault == Fault::kHtml403 ? 403 : 502;

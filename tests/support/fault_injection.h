@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/loopback_server.h"
@@ -18,19 +19,23 @@ enum class Fault {
   kResetBeforeAnswer,  // TCP reset right after the request arrived
   kResetMidBody,       // headers and half the body, then a reset
   kNeverAnswer,        // accepts and stays silent until the client gives up
-  kTrickle,            // one byte of a valid answer every `trickleInterval`
+  kTrickle,            // one byte of a valid answer every second
   kEndlessBody,        // chunked body that never ends
   kHugeBody,           // 100 MiB Content-Length body
-  kGzipBomb,           // a few hundred KiB of gzip that inflates to about 1 GiB
+  kGzipBomb,           // about 1 MiB of gzip that inflates to 1 GiB of zeros
   kTruncatedGzip,      // a valid gzip answer cut before its trailer
   kCorruptGzip,        // gzip whose deflate data is damaged
   kInvalidUtf8,        // UTF-8 JSON with invalid byte sequences inside the translation
-  kNulEscape,          // the translation holds a \u0000 escape
+  kNulEscape,          // the translation holds a \u0000 escape after its first word
   kHtml403,            // an HTML error page with status 403
   kHtml502,            // an HTML error page with status 502
   kRedirectLoop,       // 302 to itself, forever
   kCutMarkers,         // the answer stops half-way through its translation marker
 };
+
+// The translation that a fake service's marker answer holds. The invalid-UTF-8 and \u0000
+// faults break it after its first word, so they show in the translation that a leg reads.
+inline constexpr std::string_view kMarkerTranslation = "marker answer";
 
 std::string FaultName(Fault fault);
 std::vector<Fault> AllFaults();

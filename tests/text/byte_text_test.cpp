@@ -8,7 +8,7 @@ namespace sorvel::text {
 namespace {
 
 std::string G(std::string_view utf8) {
-  return Utf8ToGbk(utf8);
+  return Utf8BytesToGbk(utf8);
 }
 
 // 臁 is 0xEB 0x5C in GBK: its second byte is a backslash; 琣 is 0xAC 0x61 with a second byte 'a'.

@@ -27,9 +27,9 @@ TEST(CountCharacters, FollowsTheCountingRule) {
 }
 
 TEST(CountCharacters, WaitingNoticeIsThirteenCharacters) {
-  const std::string notice = Utf8ToGbk("正在进行云修改，请稍等……");
-  EXPECT_EQ(CounterText(CountCharacters(notice)), Utf8ToGbk("13字"));
-  EXPECT_EQ(CounterText(0), Utf8ToGbk("0字"));
+  const std::string notice = Utf8BytesToGbk("正在进行云修改，请稍等……");
+  EXPECT_EQ(CounterText(CountCharacters(notice)), Utf8BytesToGbk("13字"));
+  EXPECT_EQ(CounterText(0), Utf8BytesToGbk("0字"));
 }
 
 }  // namespace

@@ -10,9 +10,16 @@ TEST(Encoding, GbkRoundTripsThroughUtf16AndUtf8) {
   EXPECT_EQ(GbkToUtf16(gbk), u"a中文z");
   EXPECT_EQ(Utf16ToGbk(u"a中文z"), gbk);
   EXPECT_EQ(GbkToUtf8(gbk), "a中文z");
-  EXPECT_EQ(Utf8ToGbk("a中文z"), gbk);
-  EXPECT_EQ(Utf8ToGbk("，……【】“”　"),
+  EXPECT_EQ(Utf8BytesToGbk("a中文z"), gbk);
+  EXPECT_EQ(Utf8BytesToGbk("，……【】“”　"),
             "\xA3\xAC\xA1\xAD\xA1\xAD\xA1\xBE\xA1\xBF\xA1\xB0\xA1\xB1\xA1\xA1");
+}
+
+TEST(Encoding, NulBytesAreConvertedLikeAnyOther) {
+  // A body may hold NUL bytes; only callers that want a text cut there.
+  const std::string withNul("a\0\xD6\xD0", 4);
+  EXPECT_EQ(Utf8BytesToGbk(std::string("a\0中", 5)), withNul);
+  EXPECT_EQ(GbkToUtf8(withNul), std::string("a\0中", 5));
 }
 
 TEST(Encoding, EmptyTextsStayEmpty) {
@@ -48,7 +55,7 @@ TEST(Encoding, InvalidInputBecomesReplacementCharacter) {
 TEST(Encoding, CharactersGbkLacksBecomeQuestionMarks) {
   EXPECT_EQ(Utf16ToGbk(u"a\U0001F600b"), "a?b");  // one ? for a surrogate pair
   EXPECT_EQ(Utf16ToGbk(u"x\xD800y"), "x?y");
-  EXPECT_EQ(Utf8ToGbk("\xEA\xB0\x80"), "?");  // Hangul 가 is not in GBK
+  EXPECT_EQ(Utf8BytesToGbk("\xEA\xB0\x80"), "?");  // Hangul 가 is not in GBK
 }
 
 }  // namespace

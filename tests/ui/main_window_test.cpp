@@ -18,7 +18,7 @@
 #include "engine/box_access.h"
 #include "text/count_characters.h"
 #include "text/encoding.h"
-#include "ui/box_text.h"
+#include "ui/qt_text_conversion.h"
 #include "ui/text_box.h"
 #include "ui/theme.h"
 #include "ui_fixture.h"
@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, EveryChangeOfABoxUpdatesItsCounter) {
   for (int number = 1; number <= 5; ++number) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(number) + ": " + c.utf8);
-      Box(window, number)->WriteGbk(text::Utf8ToGbk(c.utf8));
+      Box(window, number)->WriteGbk(text::Utf8BytesToGbk(c.utf8));
       EXPECT_EQ(LabelText(window, number), QStringLiteral("%1字").arg(c.count));
     }
   }
@@ -201,7 +201,7 @@ TEST_F(MainWindowTest, TypingAndPastingUpdateTheCounter) {
 TEST_F(MainWindowTest, BoxesTradeGbkWithCrLf) {
   MainWindow window;
   TextBox* box = Box(window, 3);
-  box->WriteGbk(text::Utf8ToGbk("第一行\r\n第二行\rthird\nfourth"));
+  box->WriteGbk(text::Utf8BytesToGbk("第一行\r\n第二行\rthird\nfourth"));
   EXPECT_EQ(box->toPlainText(), QStringLiteral("第一行\n第二行\nthird\nfourth"));
   EXPECT_EQ(text::GbkToUtf8(box->ReadGbk()), "第一行\r\n第二行\r\nthird\r\nfourth");
   // A line that only wraps has no line break.
@@ -258,7 +258,7 @@ TEST_F(MainWindowTest, CopyButtonsCopyTheWholeTextOfTheirBox) {
   for (int number = 2; number <= 5; ++number) {
     SCOPED_TRACE(number);
     TextBox* box = Box(window, number);
-    box->WriteGbk(text::Utf8ToGbk(texts[number - 2]));
+    box->WriteGbk(text::Utf8BytesToGbk(texts[number - 2]));
     QApplication::clipboard()->clear();
     Child<QPushButton>(window, QStringLiteral("按钮%1").arg(number))->click();
     EXPECT_EQ(text::GbkToUtf8(BoxTextToGbk(QApplication::clipboard()->text())), texts[number - 2]);

@@ -56,7 +56,7 @@ std::vector<Mark> Marks(const TextBox& box) {
 }
 
 void Write(TextBox* box, const char* utf8) {
-  box->WriteGbk(text::Utf8ToGbk(utf8));
+  box->WriteGbk(text::Utf8BytesToGbk(utf8));
 }
 
 class OverlapMarkingTest : public ::testing::Test {

@@ -53,7 +53,7 @@ class ParaphraseFlowTest : public ::testing::Test {
     return Child<QLabel>(window, QStringLiteral("标签%1").arg(number))->text();
   }
   static void SetSource(const MainWindow& window, const char* utf8) {
-    Child<TextBox>(window, QStringLiteral("编辑框1"))->WriteGbk(text::Utf8ToGbk(utf8));
+    Child<TextBox>(window, QStringLiteral("编辑框1"))->WriteGbk(text::Utf8BytesToGbk(utf8));
   }
   static void ClickModify(const MainWindow& window) {
     Child<QPushButton>(window, QStringLiteral("按钮1"))->click();
@@ -89,7 +89,7 @@ TEST_F(ParaphraseFlowTest, AWholeJobFillsAllFourBoxes) {
   })) << BoxUtf8(window, 2)
       << " | " << BoxUtf8(window, 3) << " | " << BoxUtf8(window, 4) << " | " << BoxUtf8(window, 5);
   for (int i = 0; i < 4; ++i) {
-    const int count = text::CountCharacters(text::Utf8ToGbk(expected[i]));
+    const int count = text::CountCharacters(text::Utf8BytesToGbk(expected[i]));
     EXPECT_EQ(LabelText(window, i + 2), QStringLiteral("%1字").arg(count)) << i + 2;
   }
   EXPECT_TRUE(WaitUntil([&] { return !window.Engine().Busy(); }));
@@ -133,7 +133,7 @@ TEST_F(ParaphraseFlowTest, ABlankSourceStartsNothingAndSaysWhatToDo) {
   EXPECT_FALSE(notice->isVisible());
   for (int number = 2; number <= 5; ++number)
     Child<TextBox>(window, QStringLiteral("编辑框%1").arg(number))
-        ->WriteGbk(text::Utf8ToGbk("结果" + std::to_string(number)));
+        ->WriteGbk(text::Utf8BytesToGbk("结果" + std::to_string(number)));
   std::vector<QRect> geometries;
   const auto controls = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   for (const QWidget* control : controls)
@@ -200,7 +200,7 @@ TEST_F(ParaphraseFlowTest, RetryNoticesTellWhyOnASecondLine) {
     return BoxUtf8(window, 2).starts_with(prefix) && BoxUtf8(window, 3).starts_with(prefix);
   })) << BoxUtf8(window, 2)
       << " | " << BoxUtf8(window, 3);
-  // Pipelines 3 and 4 wait for English that never comes.
+  // SogouBaidu and BaiduSogou wait for English that never comes.
   EXPECT_EQ(BoxUtf8(window, 4), kWaitingNotice);
   EXPECT_EQ(BoxUtf8(window, 5), kWaitingNotice);
 }

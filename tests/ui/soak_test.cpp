@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -109,7 +110,7 @@ TEST(Soak, ManyPressesLeaveOnlyTheLatestJobsResults) {
     }
     baidu.SetAnswerDelay(std::chrono::milliseconds(answerDelay(random)));
     sogou.SetAnswerDelay(std::chrono::milliseconds(answerDelay(random)));
-    source->WriteGbk(text::Utf8ToGbk("第" + std::to_string(press) + "次"));
+    source->WriteGbk(text::Utf8BytesToGbk("第" + std::to_string(press) + "次"));
     modify->click();
     // Mostly quick presses (jobs stopped in their start delay or first requests), now and
     // then long enough for a job to get far or finish.
@@ -138,10 +139,12 @@ TEST(Soak, ManyPressesLeaveOnlyTheLatestJobsResults) {
       << BoxUtf8(window, 2) << " | " << BoxUtf8(window, 3) << " | " << BoxUtf8(window, 4) << " | "
       << BoxUtf8(window, 5);
   EXPECT_TRUE(WaitUntil([&] { return !window.Engine().Busy(); }, 60s));
-  // Let any write still queued for the UI thread arrive; none may change a box.
-  QTest::qWait(200);
+  // Every worker has ended: carry out the writes still queued for the UI thread. None may
+  // change a box.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
   for (int number = 1; number <= 5; ++number) {
-    const std::string text = text::Utf8ToGbk(BoxUtf8(window, number));
+    const std::string text = text::Utf8BytesToGbk(BoxUtf8(window, number));
     EXPECT_EQ(
         Child<QLabel>(window, QStringLiteral("标签%1").arg(number))->text(),
         QString::fromStdString(text::GbkToUtf8(text::CounterText(text::CountCharacters(text)))))

@@ -72,7 +72,7 @@ TEST_F(ParaphraseFlowTest, AWholeJobFillsAllFourBoxesAndTheirCounters) {
   })) << BoxUtf8(window, 2)
       << " | " << BoxUtf8(window, 3) << " | " << BoxUtf8(window, 4) << " | " << BoxUtf8(window, 5);
   for (int i = 0; i < 4; ++i) {
-    const std::int32_t count = text::CountCharacters(text::Utf8ToGbk(expected[i]));
+    const std::int32_t count = text::CountCharacters(text::Utf8BytesToGbk(expected[i]));
     EXPECT_EQ(TextOf(window.Control(L"标签" + std::to_wstring(i + 2))),
               std::to_wstring(count) + L"字");
   }

@@ -1,6 +1,6 @@
 #pragma once
-// Text as it crosses between the boxes (QString, '\n' per line break) and the rest of the
-// program (GBK bytes with CR LF per line break).
+// Conversions at the Qt boundary: text as it crosses between QString (the boxes and fields,
+// '\n' per line break) and the rest of the program (GBK bytes with CR LF per line break).
 
 #include <QString>
 #include <string>

@@ -59,9 +59,9 @@ int main(int argc, char** argv) {
   auto box = [&](int number) {
     return window.findChild<TextBox*>(QStringLiteral("编辑框%1").arg(number));
   };
-  box(1)->WriteGbk(sorvel::text::Utf8ToGbk(kPassage));
+  box(1)->WriteGbk(sorvel::text::Utf8BytesToGbk(kPassage));
   for (int i = 0; i < 4; ++i)
-    box(i + 2)->WriteGbk(sorvel::text::Utf8ToGbk(kResults[i]));
+    box(i + 2)->WriteGbk(sorvel::text::Utf8BytesToGbk(kResults[i]));
   window.setFocus();  // no blinking caret or focus frame in the picture
   QApplication::processEvents();
 

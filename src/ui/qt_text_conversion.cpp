@@ -1,4 +1,4 @@
-#include "ui/box_text.h"
+#include "ui/qt_text_conversion.h"
 
 #include "text/encoding.h"
 

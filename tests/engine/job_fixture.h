@@ -1,0 +1,44 @@
+#pragma once
+// The set-up that the job tests share: both fake services, settings that point at them with
+// short pauses, the fake credentials and boxes that record every write.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "engine/credentials.h"
+#include "engine/engine_settings.h"
+#include "engine/paraphrase_job.h"
+#include "leg_test_support.h"
+#include "support/eventually.h"
+
+namespace sorvel::engine::testing {
+
+class JobFixture : public ::testing::Test {
+ protected:
+  JobFixture() : settings(FastSettings(baidu.Url(), sogou.Url())) {
+    credentials.Set(FakeCredentials());
+  }
+
+  // Runs one job over `source` to its end.
+  void RunJob(JobId id, const std::string& source, ParaphraseJob::WorkerLauncher launcher = {}) {
+    boxes.SetSource(source);
+    ParaphraseJob job(id, settings, credentials, boxes, std::move(launcher));
+    job.Start();
+    ASSERT_TRUE(WaitUntilEnded(job));
+  }
+
+  static bool WaitUntilEnded(const ParaphraseJob& job,
+                             std::chrono::milliseconds limit = sorvel::testing::kGenerousWait) {
+    return sorvel::testing::Eventually([&] { return !job.Running(); }, limit);
+  }
+
+  sorvel::testing::FakeBaiduService baidu;
+  sorvel::testing::FakeSogouService sogou;
+  EngineSettings settings;
+  CredentialStore credentials;
+  RecordingBoxes boxes;
+};
+
+}  // namespace sorvel::engine::testing
