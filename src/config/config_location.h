@@ -38,7 +38,8 @@ std::filesystem::path ConfigReadPath();
 std::filesystem::path ConfigSeedPath();
 
 // Makes the folder that will hold `file` when it is missing; a folder made here is
-// owner-only (0700 on Linux; on Windows it inherits the profile's access list). Returns whether the folder exists afterwards.
+// owner-only (0700 on Linux; on Windows it inherits the profile's access list). Returns whether the
+// folder exists afterwards.
 bool MakeConfigFolder(const std::filesystem::path& file);
 
 }  // namespace sorvel::config

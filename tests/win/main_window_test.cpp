@@ -135,11 +135,12 @@ TEST_F(MainWindowTest, IsAFixedCentredWindowWithItsIcon) {
   // Every control lies inside the client area.
   RECT client{};
   GetClientRect(window.Handle(), &client);
-  for (const ControlSpec& spec : MainLayout()) {
-    const RECT place = testing::PlaceOf(GetDlgItem(window.Handle(), spec.id));
+  for (const ControlSpec& control : MainLayout()) {
+    const RECT place = testing::PlaceOf(GetDlgItem(window.Handle(), control.id));
     RECT both{};
     IntersectRect(&both, &place, &client);
-    EXPECT_TRUE(SameRect(both, place)) << spec.id << " " << Show(place) << " in " << Show(client);
+    EXPECT_TRUE(SameRect(both, place))
+        << control.id << " " << Show(place) << " in " << Show(client);
   }
   EXPECT_NE(SendMessageW(window.Handle(), WM_GETICON, ICON_BIG, 0), 0);
   EXPECT_NE(SendMessageW(window.Handle(), WM_GETICON, ICON_SMALL, 0), 0);
