@@ -29,12 +29,10 @@ targets=()
 for t in ${SORVEL_WINDOWS_TARGETS:-}; do targets+=(--target "$t"); done
 cmake --build "$build" -j"$(nproc)" "${targets[@]}" >&2
 
-# The program, once the Windows windows are part of the tree; until then the core and its
-# tests are what this builds.
+# The folder of Sorvel.exe; when SORVEL_WINDOWS_TARGETS left the program out, the build folder.
 exe=$(find "$build" -name Sorvel.exe -not -path '*/CMakeFiles/*' -print -quit)
 if [ -n "$exe" ]; then
   dirname "$exe"
 else
-  echo "Sorvel.exe is not part of this tree yet; the core libraries and tests are in $build" >&2
   echo "$build"
 fi

@@ -71,6 +71,7 @@ struct Exchange {
   HANDLE sent;
   std::atomic<DWORD> error{0};
   std::atomic<DWORD> bytesRead{0};
+  std::atomic<DWORD> bytesAvailable{0};
   std::string sendBody;  // must stay valid until the send has completed
   char readBuffer[kReadChunk];
 };
@@ -89,6 +90,10 @@ void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, 
       break;
     case WINHTTP_CALLBACK_STATUS_REQUEST_SENT:
       SetEvent(exchange.sent);
+      break;
+    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+      exchange.bytesAvailable.store(*static_cast<const DWORD*>(info));
+      SetEvent(exchange.done);
       break;
     case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
       exchange.bytesRead.store(infoLength);
@@ -384,6 +389,12 @@ bool WinHttpTransfer::Step(Start start, std::chrono::milliseconds bound,
     Fail(FailureKind::kStopped);
     return false;
   }
+  // A step that completes at once (data already buffered) never meets the wait below, so
+  // the whole exchange's bound is checked before every step as well.
+  if (deadline_ && Clock::now() >= *deadline_) {
+    Fail(FailureKind::kTimeout);
+    return false;
+  }
   exchange_->error.store(0);
   ResetEvent(exchange_->done);
   if (!start()) {
@@ -534,13 +545,25 @@ void WinHttpTransfer::ReadBody() {
   HINTERNET handle = requestHandle_;
   while (true) {
     Exchange& exchange = *exchange_;
-    exchange.bytesRead.store(0);
-    const bool read = Step(
-        [&] { return WinHttpReadData(handle, exchange.readBuffer, kReadChunk, nullptr) != FALSE; },
-        request_.limits.receive);
-    if (!read)
+    // First wait for data, then read no more than has arrived: a read of a whole chunk may
+    // wait for the chunk to fill (Wine's does), which no silence bound would end while the
+    // server trickles.
+    exchange.bytesAvailable.store(0);
+    const bool waited = Step([&] { return WinHttpQueryDataAvailable(handle, nullptr) != FALSE; },
+                             request_.limits.receive);
+    if (!waited)
       return;
-    const DWORD got = exchange.bytesRead.load();
+    const DWORD available = std::min(exchange.bytesAvailable.load(), kReadChunk);
+    DWORD got = 0;
+    if (available > 0) {
+      exchange.bytesRead.store(0);
+      const bool read = Step(
+          [&] { return WinHttpReadData(handle, exchange.readBuffer, available, nullptr) != FALSE; },
+          request_.limits.receive);
+      if (!read)
+        return;
+      got = exchange.bytesRead.load();
+    }
     if (got == 0) {
       // WinHTTP may end a body cut short by a closed connection as if it were whole.
       if (response_.body.size() < DeclaredLength())
