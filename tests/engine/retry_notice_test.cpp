@@ -159,11 +159,14 @@ TEST(RetryNoticeTest, AnUnreachableServiceIsNamedAndCountedUntilTheStop) {
     EXPECT_EQ(writes[0].text, LoadFailedNotice() + "\r\n" + Gbk("（无法连接服务器）"));
     EXPECT_EQ(writes[2].text, LoadFailedNotice() + "\r\n" + Gbk("（无法连接服务器，已重试 2 次）"));
   }
-  // One line for each failed try, numbered, with the reason and the libcurl code.
+  // One line for each failed try, numbered, with the reason and the transfer backend's own
+  // code (libcurl's 7, WinHTTP's 12029: each backend names a refused connection its way).
   const auto lines = diagnostics.Lines();
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[0].rfind("baidu zh>en try 1 failed after ", 0), 0u) << lines[0];
-  EXPECT_NE(lines[0].find(" ms: connect (code 7)"), std::string::npos) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(" ms: connect (code 7)") ||
+              lines[0].ends_with(" ms: connect (code 12029)"))
+      << lines[0];
   EXPECT_EQ(lines[1].rfind("baidu zh>en try 2 failed", 0), 0u) << lines[1];
   EXPECT_EQ(lines.back().rfind("sogou zh>en try ", 0), 0u) << lines.back();
 }

@@ -55,7 +55,6 @@ TEST_F(HttpRequestTest, HeadersAreCheckedAndSentAsSet) {
   object.SetRequestHeader("Bad Name", "x");
   object.SetRequestHeader("", "x");
   object.SetRequestHeader("X-Split", "a\r\nX-Injected: 1");
-  object.SetRequestHeader("X-Gbk", "\xD6\xD0\xCE\xC4");
   object.Send();
   const RawRequest sent = server_.Requests().front();
   std::vector<std::pair<std::string, std::string>> own;
@@ -65,8 +64,16 @@ TEST_F(HttpRequestTest, HeadersAreCheckedAndSentAsSet) {
     }
   }
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"X-Empty", ""}, {"X-Twice", "1"}, {"X-Twice", "2"}, {"X-Gbk", "\xD6\xD0\xCE\xC4"}};
+      {"X-Empty", ""}, {"X-Twice", "1"}, {"X-Twice", "2"}};
   EXPECT_EQ(own, expected);
+}
+
+TEST_F(HttpRequestTest, HeaderBytesAboveAsciiGoOutUnchanged) {
+  HttpRequest object;
+  object.Open("GET", server_.Url("/h"));
+  object.SetRequestHeader("X-Gbk", "\xD6\xD0\xCE\xC4");
+  object.Send();
+  EXPECT_EQ(server_.Requests().front().Header("X-Gbk"), "\xD6\xD0\xCE\xC4");
 }
 
 TEST_F(HttpRequestTest, FailedSettersHaveNoEffect) {

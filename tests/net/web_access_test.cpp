@@ -281,7 +281,10 @@ TEST(WebAccess, ProxyGetsTheAbsoluteUrlAndBasicCredentials) {
     const WebAccessResponse response = WebAccess(request);
     EXPECT_EQ(response.body, "via proxy");
     const RawRequest sent = proxy.Requests().back();
-    EXPECT_EQ(sent.target, "http://translate.example/api?x=1");
+    // WinHTTP (under Wine) names the default port in the absolute URL; for the proxy both
+    // forms are the same address.
+    EXPECT_THAT(sent.target, ::testing::AnyOf("http://translate.example/api?x=1",
+                                              "http://translate.example:80/api?x=1"));
     EXPECT_EQ(sent.Header("Host"), "translate.example");
     EXPECT_EQ(sent.Header("Proxy-Authorization"), c.expectedAuthorization);
     EXPECT_EQ(sent.HasHeader("Proxy-Authorization"), !c.expectedAuthorization.empty());
