@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <chrono>
 #include <string>
 
 #include "engine/engine_texts.h"
@@ -35,9 +35,16 @@ TEST(UnixTimeTest, CutsTheFractionOfASecondInsteadOfRounding) {
 }
 
 TEST(UnixTimeTest, NowFollowsTheSystemClock) {
-  const auto before = static_cast<std::int64_t>(std::time(nullptr));
+  // Read through the same clock: time() may read a coarser clock that lags by a tick, which
+  // across a second's boundary is a whole second.
+  auto seconds = [] {
+    using namespace std::chrono;
+    return static_cast<std::int64_t>(
+        duration_cast<std::chrono::seconds>(system_clock::now().time_since_epoch()).count());
+  };
+  const auto before = seconds();
   const auto now = UnixTimeNow();
-  const auto after = static_cast<std::int64_t>(std::time(nullptr));
+  const auto after = seconds();
   EXPECT_GE(now, before);
   EXPECT_LE(now, after);
 }
