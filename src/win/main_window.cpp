@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "engine/engine_texts.h"
+#include "engine/window_texts.h"
 #include "text/count_characters.h"
 #include "win/app_resources.h"
 #include "win/box_bridge.h"
@@ -23,6 +24,9 @@ constexpr wchar_t kClassName[] = L"SorvelMainWindow";
 // Posted by a worker (through the bridge) to have its queued box request carried out.
 constexpr UINT kBridgeWake = WM_APP + 1;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// The timers that give the copy buttons 按钮2..5 their own text back: this + button number.
+constexpr UINT_PTR kCopyFeedbackTimer = 10;
+constexpr UINT kCopyFeedbackShown = 1000;  // milliseconds
 
 HICON LoadAppIcon(int metricX, int metricY, UINT dpi) {
   return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(SORVEL_APP_ICON),
@@ -125,6 +129,15 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_TIMER:
+      if (wParam > kCopyFeedbackTimer + 1 && wParam <= kCopyFeedbackTimer + 5) {
+        const int button = static_cast<int>(wParam - kCopyFeedbackTimer);
+        KillTimer(window, wParam);
+        if (const ControlSpec* spec = FindControl(MainLayout(), kMainButtonId + button))
+          ReplaceWindowText(GetDlgItem(window, spec->id), spec->text);
+        return 0;
+      }
+      return DefWindowProcW(window, message, wParam, lParam);
     case DM_GETDEFID:
       return MAKELRESULT(kMainButtonId + 1, DC_HASDEFID);  // 修改
     case WM_DPICHANGED: {
@@ -203,6 +216,14 @@ void MainWindow::CopyBox(int boxNumber) {
   HWND box = GetDlgItem(window_, kMainBoxId + boxNumber);
   SendMessageW(box, EM_SETSEL, 0, -1);
   SendMessageW(box, WM_COPY, 0, 0);
+  if (GetWindowTextLengthW(box) == 0)
+    return;
+  // The button says "已复制" for about a second, then its own text again; another copy
+  // meanwhile starts the second anew (the timer is replaced).
+  ReplaceWindowText(GetDlgItem(window_, kMainButtonId + boxNumber),
+                    GbkToWide(engine::CopiedCaption()));
+  SetTimer(window_, kCopyFeedbackTimer + static_cast<UINT_PTR>(boxNumber), kCopyFeedbackShown,
+           nullptr);
 }
 
 void MainWindow::WriteResultBox(engine::ResultBox box, const std::string& text) {
