@@ -14,6 +14,8 @@ inline constexpr SIZE kMainOuterSize{721, 518};
 inline constexpr int kMainBoxId = 100;     // + box number
 inline constexpr int kMainButtonId = 200;  // + button number
 inline constexpr int kMainLabelId = 300;   // + label number
+// The notice a child of 编辑框1 shows when 修改 finds nothing to reword.
+inline constexpr int kSourceNoticeId = 501;
 
 std::span<const ControlSpec> MainLayout();
 

@@ -1,11 +1,15 @@
 #include "win/main_window.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <utility>
 
 #include "config/config.h"
 #include "engine/engine_texts.h"
 #include "engine/window_texts.h"
 #include "text/count_characters.h"
+#include "text/overlap.h"
 #include "win/app_resources.h"
 #include "win/box_bridge.h"
 #include "win/caption.h"
@@ -48,6 +52,28 @@ void RegisterClassOnce(WNDPROC windowProc) {
   (void)registered;
 }
 
+// No text to reword: nothing, or white space only (ASCII white space, line breaks, tabs,
+// full-width and the other Unicode spaces).
+bool IsBlank(std::wstring_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](wchar_t c) { return text::IsOverlapSpace(static_cast<char32_t>(c)); });
+}
+
+// The source box draws the notice that lies over it: dark red on the box's own background.
+LRESULT CALLBACK ColourSourceNotice(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR /*id*/, DWORD_PTR /*data*/) {
+  if (message == WM_NCDESTROY)
+    RemoveWindowSubclass(box, ColourSourceNotice, 0);
+  if (message == WM_CTLCOLORSTATIC &&
+      GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kSourceNoticeId) {
+    const auto dc = reinterpret_cast<HDC>(wParam);
+    SetTextColor(dc, RGB(0xB0, 0x00, 0x00));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+  }
+  return DefSubclassProc(box, message, wParam, lParam);
+}
+
 int BoxIndex(engine::ResultBox box) {
   return static_cast<int>(box);  // 编辑框2..5
 }
@@ -66,6 +92,7 @@ MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop)
   const UINT dpi = WindowDpi(window_);
   CentreWindow(window_, kMainOuterSize);
   CreateControls(window_, MainLayout());
+  CreateSourceNotice();
   ApplyDpi(dpi);
   // The layout's own text raises no change notification: 标签1 gets its first count from
   // the start-up steps.
@@ -168,6 +195,8 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void MainWindow::OnCommand(int id, int code) {
   if (id > kMainBoxId && id <= kMainBoxId + 5) {
+    if (code == EN_CHANGE && id == kMainBoxId + 1)
+      ShowWindow(SourceNotice(), SW_HIDE);  // any edit of the source takes the notice away
     if (code == EN_CHANGE && counting_)
       UpdateCounter(id - kMainBoxId);
     return;
@@ -183,10 +212,33 @@ void MainWindow::OnCommand(int id, int code) {
     OpenSettings();
 }
 
+void MainWindow::CreateSourceNotice() {
+  // A hidden child of the source box, shown only while the box holds no text: it moves no
+  // control, and the box keeps its own drawing off it.
+  HWND box = Control(L"编辑框1");
+  SetWindowLongPtrW(box, GWL_STYLE, GetWindowLongPtrW(box, GWL_STYLE) | WS_CLIPCHILDREN);
+  SetWindowSubclass(box, ColourSourceNotice, 0, 0);
+  CreateWindowExW(0, WC_STATICW, GbkToWide(engine::EmptySourceNotice()).c_str(),
+                  WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, box,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSourceNoticeId)),
+                  GetModuleHandleW(nullptr), nullptr);
+}
+
+HWND MainWindow::SourceNotice() const {
+  HWND box = Control(L"编辑框1");
+  return box != nullptr ? GetDlgItem(box, kSourceNoticeId) : nullptr;
+}
+
 void MainWindow::ApplyDpi(UINT dpi) {
   PlaceControls(window_, MainLayout(), dpi);
   auto fonts = std::make_unique<WindowFonts>(dpi);
   ApplyFonts(window_, MainLayout(), *fonts);
+  // The notice's line, at the top left of the box's text area.
+  if (HWND notice = SourceNotice()) {
+    SendMessageW(notice, WM_SETFONT, reinterpret_cast<WPARAM>(fonts->Get(FontRole::kGui)), TRUE);
+    SetWindowPos(notice, nullptr, Scale(2, dpi), Scale(2, dpi), Scale(400, dpi), Scale(16, dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   fonts_ = std::move(fonts);  // the old fonts go once no control uses them
 
   // The icon in the sizes this DPI asks for; the ones they replace are released.
@@ -235,6 +287,14 @@ void MainWindow::WriteResultBox(engine::ResultBox box, const std::string& text) 
 }
 
 void MainWindow::Modify() {
+  // Checked before the credentials: a press with nothing to reword could not start a job
+  // whatever the settings say, and a notice says so without a modal window in the way. The
+  // results stay, and so does the running job.
+  if (IsBlank(WindowText(Control(L"编辑框1")))) {
+    ShowWindow(SourceNotice(), SW_SHOWNA);
+    return;
+  }
+  ShowWindow(SourceNotice(), SW_HIDE);
   if (credentials_.Get().BothEmpty()) {
     OpenSettings();  // no job is started, not when the window closes either
     return;

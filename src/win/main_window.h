@@ -32,8 +32,13 @@ class MainWindow {
   HWND Handle() const { return window_; }
   // The control with the given layout name (编辑框1, 按钮6, 标签3, 分组框2, ...), or null.
   HWND Control(std::wstring_view name) const;
+  // The notice over the source box that 修改 shows when the box holds no text; hidden
+  // otherwise.
+  HWND SourceNotice() const;
 
-  // The 修改 command: the settings window when both credentials are empty, else a new job.
+  // The 修改 command: a notice over the source box and nothing else when it holds no text
+  // (white space only counts as none); else the settings window when both credentials are
+  // empty; else a new job, with the waiting notice in all four result boxes at once.
   void Modify();
   // 参数设置: the settings window, modal; returns when it has closed.
   void OpenSettings();
@@ -45,6 +50,7 @@ class MainWindow {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
+  void CreateSourceNotice();
   void ApplyDpi(UINT dpi);
   void UpdateCounter(int boxNumber);
   void CopyBox(int boxNumber);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "win/dpi_scale.h"
 #include "win/main_window.h"
 #include "win/wide_text.h"
 #include "win_fixture.h"
@@ -26,6 +27,31 @@ void SetBox(MainWindow& window, int number, const std::wstring& text) {
 void Click(MainWindow& window, const std::wstring& button) {
   SendMessageW(window.Control(button), BM_CLICK, 0, 0);
 }
+
+// Closes every settings window that opens while it lives, and counts them: 修改 must open
+// none, and one that opened anyway must not leave the test waiting in its modal loop.
+class SettingsWindowWatch {
+ public:
+  SettingsWindowWatch() {
+    opened_ = 0;
+    timer_ = SetTimer(nullptr, 0, 10, CloseAny);
+  }
+  ~SettingsWindowWatch() { KillTimer(nullptr, timer_); }
+  SettingsWindowWatch(const SettingsWindowWatch&) = delete;
+  SettingsWindowWatch& operator=(const SettingsWindowWatch&) = delete;
+
+  int Opened() const { return opened_; }
+
+ private:
+  static void CALLBACK CloseAny(HWND, UINT, UINT_PTR, DWORD) {
+    if (HWND settings = FindWindowW(L"SorvelSettingsWindow", nullptr)) {
+      ++opened_;
+      SendMessageW(settings, WM_CLOSE, 0, 0);
+    }
+  }
+  static inline int opened_ = 0;
+  UINT_PTR timer_ = 0;
+};
 
 class UserFeedbackTest : public ::testing::Test {
  protected:
@@ -72,6 +98,65 @@ TEST_F(UserFeedbackTest, EveryCopyButtonConfirmsOnItsOwn) {
   DestroyWindow(window.Handle());
   testing::PumpPending();
   EXPECT_EQ(window.Handle(), nullptr);
+}
+
+TEST_F(UserFeedbackTest, ModifyWithABlankSourceSaysSoAndStartsNothing) {
+  folder_.Store("", "appid", "key");  // 修改 could start a job
+  MainWindow window;
+  ShowWindow(window.Handle(), SW_SHOW);
+  HWND notice = window.SourceNotice();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_FALSE(IsWindowVisible(notice));
+  for (int number = 2; number <= 5; ++number)
+    SetBox(window, number, L"结果" + std::to_wstring(number));
+
+  // ASCII white space, line breaks, tabs and full-width spaces all count as nothing.
+  for (const wchar_t* blank : {L"", L"   ", L"\r\n\t \r\n", L"\u3000\u3000", L" \t\u3000\r\n"}) {
+    SCOPED_TRACE(testing::Wide("blank ") + blank);
+    SetBox(window, 1, blank);
+    EXPECT_FALSE(IsWindowVisible(notice));  // any edit takes the notice away
+    Click(window, L"按钮1");
+    EXPECT_TRUE(IsWindowVisible(notice));
+    EXPECT_EQ(TextOf(notice), L"请先在此输入需要修改的内容，再点击【修改】。");
+    EXPECT_EQ(window.Engine().CurrentJob(), 0u);
+    for (int number = 2; number <= 5; ++number)
+      EXPECT_EQ(TextOf(window.Control(L"编辑框" + std::to_wstring(number))),
+                L"结果" + std::to_wstring(number));
+  }
+  // The notice lies inside the box and moved no control.
+  RECT inside{};
+  GetClientRect(window.Control(L"编辑框1"), &inside);
+  const RECT place = testing::PlaceOf(notice);
+  RECT both{};
+  IntersectRect(&both, &place, &inside);
+  EXPECT_TRUE(EqualRect(&both, &place));
+  const RECT box = testing::PlaceOf(window.Control(L"编辑框1"));
+  EXPECT_EQ(box.left, Scale(8, WindowDpi(window.Handle())));
+
+  // Typing takes it away.
+  testing::TypeText(window.Control(L"编辑框1"), L"一");
+  EXPECT_FALSE(IsWindowVisible(notice));
+  EXPECT_EQ(window.Engine().CurrentJob(), 0u);
+}
+
+TEST_F(UserFeedbackTest, BlankSourceWithoutCredentialsOpensNoSettingsWindow) {
+  MainWindow window;
+  ShowWindow(window.Handle(), SW_SHOW);
+  SettingsWindowWatch watch;
+  SetBox(window, 1, L" \r\n");
+  Click(window, L"按钮1");
+  testing::PumpPending();
+  EXPECT_TRUE(IsWindowVisible(window.SourceNotice()));
+  EXPECT_EQ(watch.Opened(), 0);
+  EXPECT_EQ(window.Engine().CurrentJob(), 0u);
+  EXPECT_TRUE(IsWindowEnabled(window.Handle()));
+
+  // With text to reword, the missing credentials count again; the notice goes.
+  SetBox(window, 1, L"原文");
+  Click(window, L"按钮1");  // returns once the watch closed the settings window
+  EXPECT_EQ(watch.Opened(), 1);
+  EXPECT_FALSE(IsWindowVisible(window.SourceNotice()));
+  EXPECT_EQ(window.Engine().CurrentJob(), 0u);
 }
 
 }  // namespace
