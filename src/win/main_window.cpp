@@ -296,7 +296,8 @@ void MainWindow::Modify() {
   }
   ShowWindow(SourceNotice(), SW_HIDE);
   if (credentials_.Get().BothEmpty()) {
-    OpenSettings();  // no job is started, not when the window closes either
+    // No job is started, not when the window closes either.
+    SettingsWindow::Open(window_, credentials_, SettingsReason::kCredentialsMissing);
     return;
   }
   // The engine stops the running job, waits its start delay on its own and starts the new

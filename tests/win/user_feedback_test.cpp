@@ -8,6 +8,7 @@
 
 #include "win/dpi_scale.h"
 #include "win/main_window.h"
+#include "win/settings_layout.h"
 #include "win/wide_text.h"
 #include "win_fixture.h"
 
@@ -157,6 +158,95 @@ TEST_F(UserFeedbackTest, BlankSourceWithoutCredentialsOpensNoSettingsWindow) {
   EXPECT_EQ(watch.Opened(), 1);
   EXPECT_FALSE(IsWindowVisible(window.SourceNotice()));
   EXPECT_EQ(window.Engine().CurrentJob(), 0u);
+}
+
+// The fields, buttons and labels of the settings window in their usual places (96 DPI).
+struct Placed {
+  int id;
+  RECT place;
+};
+const Placed kSettingsControls[] = {
+    {303, {23, 9, 103, 34}},
+    {kTitleFieldId, {110, 8, 360, 33}},
+    {301, {25, 40, 105, 65}},
+    {kAppIdFieldId, {110, 40, 360, 65}},
+    {302, {21, 75, 101, 100}},
+    {kKeyFieldId, {110, 75, 360, 100}},
+    {kApplyButtonId, {45, 110, 140, 140}},
+    {kSaveButtonId, {220, 110, 315, 140}},
+};
+
+TEST_F(UserFeedbackTest, ModifyWithoutCredentialsSaysWhyAboveTheFields) {
+  MainWindow window;
+  ShowWindow(window.Handle(), SW_SHOW);
+  bool checked = false;
+  testing::OnNextSettingsWindow([&](HWND settings) {
+    const UINT dpi = WindowDpi(settings);
+    HWND why = GetDlgItem(settings, kReasonLabelId);
+    ASSERT_NE(why, nullptr);
+    EXPECT_EQ(TextOf(why), L"请先填写百度翻译开放平台的 APPID 和密钥，再点击修改。");
+    EXPECT_TRUE(IsWindowVisible(why));
+    const LONG_PTR style = GetWindowLongPtrW(why, GWL_STYLE);
+    EXPECT_EQ(style & SS_TYPEMASK, SS_CENTER);
+    const RECT line = testing::PlaceOf(why);
+    const RECT expectedLine = ScaleRect({12, 8, 362, 28}, dpi);
+    EXPECT_TRUE(EqualRect(&line, &expectedLine));
+    // The whole line fits its label.
+    HDC dc = GetDC(why);
+    const auto oldFont =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(why, WM_GETFONT, 0, 0)));
+    const std::wstring reason = TextOf(why);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, reason.c_str(), static_cast<int>(reason.size()), &extent);
+    SelectObject(dc, oldFont);
+    ReleaseDC(why, dc);
+    EXPECT_LE(extent.cx, line.right - line.left);
+
+    // One line more at the top; the rest as usual below it, and still a fixed window.
+    RECT outer{};
+    GetWindowRect(settings, &outer);
+    EXPECT_EQ(outer.right - outer.left, Scale(380, dpi));
+    EXPECT_EQ(outer.bottom - outer.top, Scale(183 + 26, dpi));
+    EXPECT_FALSE(GetWindowLongPtrW(settings, GWL_STYLE) & (WS_MAXIMIZEBOX | WS_THICKFRAME));
+    RECT client{};
+    GetClientRect(settings, &client);
+    for (const Placed& c : kSettingsControls) {
+      SCOPED_TRACE(c.id);
+      RECT expected = c.place;
+      OffsetRect(&expected, 0, 26);
+      expected = ScaleRect(expected, dpi);
+      const RECT actual = testing::PlaceOf(GetDlgItem(settings, c.id));
+      EXPECT_TRUE(EqualRect(&actual, &expected));
+      EXPECT_GE(actual.top, line.bottom);
+      EXPECT_LE(actual.bottom, client.bottom);
+    }
+    // The title field has the focus as always.
+    EXPECT_EQ(GetFocus(), GetDlgItem(settings, kTitleFieldId));
+    checked = true;
+    PostMessageW(settings, WM_CLOSE, 0, 0);
+  });
+  Click(window, L"按钮1");  // returns when the settings window has closed
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(window.Engine().CurrentJob(), 0u);
+
+  // Through 参数设置 it looks as always.
+  checked = false;
+  testing::OnNextSettingsWindow([&](HWND settings) {
+    const UINT dpi = WindowDpi(settings);
+    EXPECT_EQ(GetDlgItem(settings, kReasonLabelId), nullptr);
+    RECT outer{};
+    GetWindowRect(settings, &outer);
+    EXPECT_EQ(outer.bottom - outer.top, Scale(183, dpi));
+    for (const Placed& c : kSettingsControls) {
+      const RECT expected = ScaleRect(c.place, dpi);
+      const RECT actual = testing::PlaceOf(GetDlgItem(settings, c.id));
+      EXPECT_TRUE(EqualRect(&actual, &expected)) << c.id;
+    }
+    checked = true;
+    PostMessageW(settings, WM_CLOSE, 0, 0);
+  });
+  Click(window, L"按钮6");
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace
