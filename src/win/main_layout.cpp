@@ -1,5 +1,7 @@
 #include "win/main_layout.h"
 
+#include "win/dpi_scale.h"
+
 namespace sorvel::win {
 
 const wchar_t kWelcomeText[] =
@@ -12,6 +14,20 @@ namespace {
 constexpr RECT At(int left, int top, int width, int height) {
   return RECT{left, top, left + width, top + height};
 }
+
+RECT ToRect(const engine::LayoutRect& place) {
+  return At(place.left, place.top, place.width, place.height);
+}
+
+// The growing controls by id: 编辑框1..5, 分组框1..5 and 参数设置.
+bool IsBox(int id) {
+  return id > kMainBoxId && id <= kMainBoxId + 5;
+}
+constexpr int kMainGroupId = 400;  // + group number
+bool IsGroup(int id) {
+  return id > kMainGroupId && id <= kMainGroupId + 5;
+}
+constexpr int kSettingsButtonId = kMainButtonId + 6;
 
 using enum ControlKind;
 using enum FontRole;
@@ -46,6 +62,38 @@ const ControlSpec kMainLayout[] = {
 
 std::span<const ControlSpec> MainLayout() {
   return kMainLayout;
+}
+
+RECT MainPlace(const ControlSpec& control, engine::LayoutSize client) {
+  if (IsBox(control.id))
+    return ToRect(engine::MainBoxPlace(control.id - kMainBoxId - 1, client));
+  if (IsGroup(control.id))
+    return ToRect(engine::MainGroupPlace(control.id - kMainGroupId - 1, client));
+  if (control.id == kSettingsButtonId)
+    return ToRect(engine::MainSettingsButtonPlace(client));
+  RECT place = control.place;
+  if (control.inside != nullptr) {
+    if (const std::optional<int> group = ControlId(kMainLayout, control.inside)) {
+      if (const ControlSpec* spec = FindControl(kMainLayout, *group)) {
+        const RECT groupPlace = MainPlace(*spec, client);
+        OffsetRect(&place, groupPlace.left, groupPlace.top);
+      }
+    }
+  }
+  return place;
+}
+
+void PlaceMainControls(HWND window, UINT dpi) {
+  RECT area{};
+  GetClientRect(window, &area);
+  const int layoutDpi = static_cast<int>(kLayoutDpi);
+  const engine::LayoutSize client{MulDiv(area.right, layoutDpi, static_cast<int>(dpi)),
+                                  MulDiv(area.bottom, layoutDpi, static_cast<int>(dpi))};
+  for (const ControlSpec& control : kMainLayout) {
+    const RECT place = ScaleRect(MainPlace(control, client), dpi);
+    SetWindowPos(GetDlgItem(window, control.id), nullptr, place.left, place.top,
+                 place.right - place.left, place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 }  // namespace sorvel::win

@@ -27,7 +27,9 @@ namespace {
 constexpr wchar_t kClassName[] = L"SorvelMainWindow";
 // Posted by a worker (through the bridge) to have its queued box request carried out.
 constexpr UINT kBridgeWake = WM_APP + 1;
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// A frame that can be resized and maximized; the first size is also the smallest.
+constexpr DWORD kStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME;
 // The timers that give the copy buttons 按钮2..5 their own text back: this + button number.
 constexpr UINT_PTR kCopyFeedbackTimer = 10;
 constexpr UINT kCopyFeedbackShown = 1000;  // milliseconds
@@ -74,6 +76,14 @@ LRESULT CALLBACK ColourSourceNotice(HWND box, UINT message, WPARAM wParam, LPARA
   return DefSubclassProc(box, message, wParam, lParam);
 }
 
+// The outer size, in the window's pixels, around the first client area at the DPI.
+SIZE FirstOuterSize(UINT dpi) {
+  RECT outer{0, 0, Scale(engine::kMainFirstClient.width, dpi),
+             Scale(engine::kMainFirstClient.height, dpi)};
+  AdjustWindowRectExForDpi(&outer, kStyle, FALSE, 0, dpi);
+  return SIZE{outer.right - outer.left, outer.bottom - outer.top};
+}
+
 int BoxIndex(engine::ResultBox box) {
   return static_cast<int>(box);  // 编辑框2..5
 }
@@ -82,15 +92,16 @@ int BoxIndex(engine::ResultBox box) {
 
 MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop) {
   RegisterClassOnce(&MainWindow::WindowProc);
-  CreateWindowExW(0, kClassName, kProductName, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                  kMainOuterSize.cx, kMainOuterSize.cy, nullptr, nullptr, GetModuleHandleW(nullptr),
+  const SIZE firstOuter = FirstOuterSize(kLayoutDpi);
+  CreateWindowExW(0, kClassName, kProductName, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, firstOuter.cx,
+                  firstOuter.cy, nullptr, nullptr, GetModuleHandleW(nullptr),
                   this);  // WM_NCCREATE sets window_
   if (window_ == nullptr)
     return;
   MarkKeyboardWindow(window_);
 
   const UINT dpi = WindowDpi(window_);
-  CentreWindow(window_, kMainOuterSize);
+  CentreWindowPixels(window_, FirstOuterSize(dpi));
   CreateControls(window_, MainLayout());
   CreateSourceNotice();
   ApplyDpi(dpi);
@@ -167,6 +178,15 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProcW(window, message, wParam, lParam);
     case DM_GETDEFID:
       return MAKELRESULT(kMainButtonId + 1, DC_HASDEFID);  // 修改
+    case WM_GETMINMAXINFO: {
+      const SIZE smallest = FirstOuterSize(WindowDpi(window));
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{smallest.cx, smallest.cy};
+      return 0;
+    }
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED)
+        PlaceMainControls(window, WindowDpi(window));
+      return 0;
     case WM_DPICHANGED: {
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window, nullptr, suggested->left, suggested->top,
@@ -230,7 +250,7 @@ HWND MainWindow::SourceNotice() const {
 }
 
 void MainWindow::ApplyDpi(UINT dpi) {
-  PlaceControls(window_, MainLayout(), dpi);
+  PlaceMainControls(window_, dpi);
   auto fonts = std::make_unique<WindowFonts>(dpi);
   ApplyFonts(window_, MainLayout(), *fonts);
   // The notice's line, at the top left of the box's text area.
