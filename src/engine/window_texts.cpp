@@ -21,4 +21,11 @@ const std::string& CredentialsMissingReason() {
   return text;
 }
 
+std::string OverlapShareText(int percent) {
+  if (percent < 0)
+    return {};
+  static const std::string prefix = Gbk("重合 ");
+  return prefix + std::to_string(percent) + "%";
+}
+
 }  // namespace sorvel::engine

@@ -14,5 +14,8 @@ const std::string& EmptySourceNotice();
 // The line at the top of the settings window when it opens because 修改 found no APPID and
 // key.
 const std::string& CredentialsMissingReason();
+// "重合 23%": beside a result box's counter, the share of its characters it still shares
+// with the source; empty for -1 (nothing to measure).
+std::string OverlapShareText(int percent);
 
 }  // namespace sorvel::engine
