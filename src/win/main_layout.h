@@ -13,6 +13,8 @@ namespace sorvel::win {
 inline constexpr int kMainBoxId = 100;     // + box number
 inline constexpr int kMainButtonId = 200;  // + button number
 inline constexpr int kMainLabelId = 300;   // + label number
+// 重合标签2..5, the overlap shares of 编辑框2..5, are ids 312..315.
+inline constexpr int kMainShareId = 310;  // + box number
 // The notice a child of 编辑框1 shows when 修改 finds nothing to reword.
 inline constexpr int kSourceNoticeId = 501;
 

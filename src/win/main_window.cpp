@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "config/config.h"
+#include "config/options.h"
 #include "engine/engine_texts.h"
 #include "engine/window_texts.h"
 #include "text/count_characters.h"
@@ -17,6 +18,7 @@
 #include "win/dpi_scale.h"
 #include "win/fonts.h"
 #include "win/main_layout.h"
+#include "win/overlap_shares.h"
 #include "win/settings_window.h"
 #include "win/theme.h"
 #include "win/wide_text.h"
@@ -129,8 +131,10 @@ MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop)
   credentials_.Set({stored.appId, stored.appKey});
   if (!programTitle_.empty())
     ReplaceWindowText(window_, CaptionWithTitle(programTitle_));
+  shares_ = std::make_unique<OverlapShares>(config::LoadMatchRun());
   counting_ = true;
   UpdateCounter(1);
+  UpdateShares(1);
 }
 
 MainWindow::~MainWindow() {
@@ -217,8 +221,10 @@ void MainWindow::OnCommand(int id, int code) {
   if (id > kMainBoxId && id <= kMainBoxId + 5) {
     if (code == EN_CHANGE && id == kMainBoxId + 1)
       ShowWindow(SourceNotice(), SW_HIDE);  // any edit of the source takes the notice away
-    if (code == EN_CHANGE && counting_)
+    if (code == EN_CHANGE && counting_) {
       UpdateCounter(id - kMainBoxId);
+      UpdateShares(id - kMainBoxId);
+    }
     return;
   }
   if (code != BN_CLICKED)
@@ -280,6 +286,22 @@ void MainWindow::UpdateCounter(int boxNumber) {
   const std::int32_t count = text::CountCharacters(WideToGbk(WindowText(box)));
   ReplaceWindowText(GetDlgItem(window_, kMainLabelId + boxNumber),
                     GbkToWide(text::CounterText(count)));
+}
+
+void MainWindow::UpdateShares(int boxNumber) {
+  if (!shares_)
+    return;
+  if (boxNumber == 1)
+    shares_->SourceChanged(WindowText(GetDlgItem(window_, kMainBoxId + 1)));
+  const int first = boxNumber == 1 ? 2 : boxNumber;
+  const int last = boxNumber == 1 ? 5 : boxNumber;
+  for (int number = first; number <= last; ++number) {
+    const std::wstring share =
+        shares_->ShareLabel(WindowText(GetDlgItem(window_, kMainBoxId + number)));
+    HWND label = GetDlgItem(window_, kMainShareId + number);
+    if (WindowText(label) != share)
+      ReplaceWindowText(label, share);
+  }
 }
 
 void MainWindow::CopyBox(int boxNumber) {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: the source box 编辑框1, the result boxes 编辑框2..5 with their live
-// character counters, the copy buttons, 修改 and 参数设置. It owns the engine and is the
-// engine's way into the boxes; its destruction stops every job and waits for its workers.
+// character counters and overlap shares, the copy buttons, 修改 and 参数设置. It owns the engine
+// and is the engine's way into the boxes; its destruction stops every job and waits for its
+// workers.
 
 #include <windows.h>
 
@@ -16,6 +17,7 @@
 namespace sorvel::win {
 
 class BoxBridge;
+class OverlapShares;
 class WindowFonts;
 
 class MainWindow {
@@ -53,6 +55,8 @@ class MainWindow {
   void CreateSourceNotice();
   void ApplyDpi(UINT dpi);
   void UpdateCounter(int boxNumber);
+  // After a change of box `boxNumber`: the shares it affects (all four for the source box).
+  void UpdateShares(int boxNumber);
   void CopyBox(int boxNumber);
   void WriteResultBox(engine::ResultBox box, const std::string& text);
   void ShutDown();
@@ -61,6 +65,7 @@ class MainWindow {
   const bool endsMessageLoop_;
   bool counting_ = false;  // box changes update the counters once the layout is built
   std::unique_ptr<WindowFonts> fonts_;
+  std::unique_ptr<OverlapShares> shares_;
   engine::CredentialStore credentials_;
   std::string programTitle_;
   // Declared before the engine, which uses it, so it is destroyed after it.
