@@ -2,6 +2,9 @@
 
 #include <QPushButton>
 
+#include "engine/window_texts.h"
+#include "ui/qt_text_conversion.h"
+
 namespace sorvel::ui {
 
 CopyFeedback::CopyFeedback(QPushButton& button, std::chrono::milliseconds shownFor)
@@ -12,7 +15,7 @@ CopyFeedback::CopyFeedback(QPushButton& button, std::chrono::milliseconds shownF
 }
 
 void CopyFeedback::Confirm() {
-  button_.setText(QStringLiteral("已复制"));
+  button_.setText(GbkToQString(engine::CopiedCaption()));
   restore_.start();
 }
 

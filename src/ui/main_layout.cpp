@@ -1,50 +1,36 @@
 #include "ui/main_layout.h"
 
 #include <QWidget>
-#include <algorithm>
 
+#include "engine/main_window_geometry.h"
 #include "ui/window_frame.h"
 
 namespace sorvel::ui {
 namespace {
 
-constexpr QSize kFirstClient = ClientSizeFor(kMainOuterSize);
-constexpr int kBoxLeft = 8;
-constexpr QSize kFirstBoxSize(627, 93);
-constexpr int kBoxTops[5] = {8, 104, 200, 296, 392};
-constexpr int kGroupLeft = 640;
-constexpr QSize kGroupSize(70, 75);
-constexpr int kGroupTops[5] = {35, 120, 210, 305, 405};
-constexpr QRect kFirstSettingsButton(644, 8, 63, 25);
+static_assert(ClientSizeFor(kMainOuterSize) ==
+              QSize(engine::kMainFirstClient.width, engine::kMainFirstClient.height));
 
-int ExtraWidth(QSize client) {
-  return std::max(0, client.width() - kFirstClient.width());
+engine::LayoutSize ToLayout(QSize size) {
+  return {size.width(), size.height()};
 }
 
-// The extra height above box `index`: the shares of the boxes before it. Each box gets a
-// fifth, the rounding spread so that the shares add up to the whole.
-int ExtraHeightAbove(int index, QSize client) {
-  const int extra = std::max(0, client.height() - kFirstClient.height());
-  return extra * index / 5;
+QRect ToQRect(const engine::LayoutRect& place) {
+  return {place.left, place.top, place.width, place.height};
 }
 
 }  // namespace
 
 QRect BoxGeometry(int index, QSize client) {
-  const int top = kBoxTops[index] + ExtraHeightAbove(index, client);
-  const int height = kFirstBoxSize.height() + ExtraHeightAbove(index + 1, client) -
-                     ExtraHeightAbove(index, client);
-  return {kBoxLeft, top, kFirstBoxSize.width() + ExtraWidth(client), height};
+  return ToQRect(engine::MainBoxPlace(index, ToLayout(client)));
 }
 
 QRect GroupGeometry(int index, QSize client) {
-  return {
-      QPoint(kGroupLeft + ExtraWidth(client), kGroupTops[index] + ExtraHeightAbove(index, client)),
-      kGroupSize};
+  return ToQRect(engine::MainGroupPlace(index, ToLayout(client)));
 }
 
 QRect SettingsButtonGeometry(QSize client) {
-  return kFirstSettingsButton.translated(ExtraWidth(client), 0);
+  return ToQRect(engine::MainSettingsButtonPlace(ToLayout(client)));
 }
 
 void PlaceMainControls(const MainControls& controls, QSize client) {

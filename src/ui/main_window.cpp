@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "config/options.h"
 #include "engine/engine_texts.h"
+#include "engine/window_texts.h"
 #include "text/count_characters.h"
 #include "ui/app_icon.h"
 #include "ui/box_bridge.h"
@@ -30,8 +31,6 @@ const char16_t kWelcomeText[] =
     u"\u3000\u3000欢迎使用Halden编写的Sorvel软件，请在此格输入需要修改的内容，点击右侧【自动修改】"
     u"电脑将自动帮您连接“云服务”改变论文的语句，请您在下方的修改结果中选择需要的条目，"
     u"或者您可以自行修改！";
-
-const char16_t kEmptySourceNotice[] = u"请先在此输入需要修改的内容，再点击【修改】。";
 
 namespace {
 
@@ -156,7 +155,7 @@ void MainWindow::BuildLayout() {
 void MainWindow::BuildSourceNotice() {
   // A child of the source box's viewport, shown only while the box holds no text: it covers
   // nothing, and clicks go through it to the box.
-  sourceNotice_ = new QLabel(QString::fromUtf16(kEmptySourceNotice), boxes_[0]->viewport());
+  sourceNotice_ = new QLabel(GbkToQString(engine::EmptySourceNotice()), boxes_[0]->viewport());
   sourceNotice_->setObjectName(QStringLiteral("sourceNotice"));
   sourceNotice_->setAttribute(Qt::WA_TransparentForMouseEvents);
   sourceNotice_->setStyleSheet(QStringLiteral("color: #b00000;"));

@@ -76,7 +76,5 @@ class MainWindow : public QWidget {
 
 // The text 编辑框1 holds when the window opens.
 extern const char16_t kWelcomeText[];
-// The notice shown when 修改 finds nothing to reword.
-extern const char16_t kEmptySourceNotice[];
 
 }  // namespace sorvel::ui

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/box_notices.h"
+#include "engine/window_texts.h"
 #include "ui/qt_text_conversion.h"
 
 namespace sorvel::ui {
@@ -36,9 +37,7 @@ QColor OverlapMarkColour() {
 }
 
 QString ShareText(int percent) {
-  if (percent < 0)
-    return {};
-  return QStringLiteral("重合 %1%").arg(percent);
+  return GbkToQString(engine::OverlapShareText(percent));
 }
 
 QLabel* AddShareLabel(QWidget& group, int boxNumber) {

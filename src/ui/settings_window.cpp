@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "config/save_notice.h"
+#include "engine/window_texts.h"
 #include "text/byte_text.h"
 #include "ui/caption.h"
 #include "ui/fonts.h"
@@ -60,9 +61,8 @@ SettingsWindow::SettingsWindow(engine::CredentialStore& credentials, QWidget* ma
   setFont(GuiFont());
   if (reason == SettingsReason::kCredentialsMissing) {
     // The window grows by one line at the top; everything else keeps its place below it.
-    QLabel* why = AddLabel(this, "提示标签",
-                           QStringLiteral("请先填写百度翻译开放平台的 APPID 和密钥，再点击修改。"),
-                           kReasonLine);
+    QLabel* why =
+        AddLabel(this, "提示标签", GbkToQString(engine::CredentialsMissingReason()), kReasonLine);
     why->setAlignment(Qt::AlignCenter);
     BuildLayout(kReasonLineHeight);
     FixAndCentre(*this, kOuterSize + QSize(0, kReasonLineHeight));

@@ -22,7 +22,7 @@ enum class ControlKind {
   kLeftLabel,     // one line, left-aligned, centred vertically
 };
 
-enum class FontRole { kBox, kGui, kCopyButton };
+enum class FontRole { kBox, kGui, kCopyButton, kShare };
 
 struct ControlSpec {
   const wchar_t* name;  // the layout name, e.g. L"编辑框1"

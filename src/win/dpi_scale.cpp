@@ -19,8 +19,13 @@ UINT WindowDpi(HWND window) {
 
 void CentreWindow(HWND window, SIZE outerSize) {
   const UINT dpi = WindowDpi(window);
-  const int width = Scale(static_cast<int>(outerSize.cx), dpi);
-  const int height = Scale(static_cast<int>(outerSize.cy), dpi);
+  CentreWindowPixels(window, SIZE{Scale(static_cast<int>(outerSize.cx), dpi),
+                                  Scale(static_cast<int>(outerSize.cy), dpi)});
+}
+
+void CentreWindowPixels(HWND window, SIZE outerPixels) {
+  const int width = static_cast<int>(outerPixels.cx);
+  const int height = static_cast<int>(outerPixels.cy);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
   RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};

@@ -16,5 +16,7 @@ UINT WindowDpi(HWND window);
 // Moves and sizes a top-level window to the given outer size in layout pixels, scaled by its
 // DPI, centred on the monitor it is on.
 void CentreWindow(HWND window, SIZE outerSize);
+// The same for an outer size in the window's own pixels.
+void CentreWindowPixels(HWND window, SIZE outerPixels);
 
 }  // namespace sorvel::win

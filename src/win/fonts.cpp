@@ -52,15 +52,16 @@ std::wstring SongtiFace() {
 
 WindowFonts::WindowFonts(UINT dpi) {
   // A negative height is the character height: 9 points at the window's DPI, and the copy
-  // buttons' 12 pixels scaled like the layout.
+  // buttons' 12 pixels and the shares' 11 scaled like the layout.
   const int ninePoints = -MulDiv(9, static_cast<int>(dpi), 72);
   box_ = MakeFont(ninePoints, SongtiFace());
   gui_ = MakeFont(ninePoints, SongtiFace());
   copyButton_ = MakeFont(-Scale(12, dpi), std::wstring());
+  share_ = MakeFont(-Scale(11, dpi), std::wstring());
 }
 
 WindowFonts::~WindowFonts() {
-  for (HFONT font : {box_, gui_, copyButton_}) {
+  for (HFONT font : {box_, gui_, copyButton_, share_}) {
     if (font != nullptr)
       DeleteObject(font);
   }
@@ -74,6 +75,8 @@ HFONT WindowFonts::Get(FontRole role) const {
       return gui_;
     case FontRole::kCopyButton:
       return copyButton_;
+    case FontRole::kShare:
+      return share_;
   }
   return gui_;
 }

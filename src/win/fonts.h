@@ -1,7 +1,8 @@
 #pragma once
 // The fonts the windows were laid out for: "宋体" (SimSun) 9 pt for the boxes and, as on the
 // Chinese desktops the layout comes from, for the window's other controls; the copy buttons'
-// 12-pixel default face. Where SimSun is missing the nearest installed face serves.
+// 12-pixel default face; the overlap shares' 11 pixels. Where SimSun is missing the nearest
+// installed face serves.
 
 #include <windows.h>
 
@@ -30,6 +31,7 @@ class WindowFonts {
   HFONT box_ = nullptr;
   HFONT gui_ = nullptr;
   HFONT copyButton_ = nullptr;
+  HFONT share_ = nullptr;
 };
 
 // Gives every control of the layout its font.

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: the source box 编辑框1, the result boxes 编辑框2..5 with their live
-// character counters, the copy buttons, 修改 and 参数设置. It owns the engine and is the
-// engine's way into the boxes; its destruction stops every job and waits for its workers.
+// character counters and overlap shares, the copy buttons, 修改 and 参数设置. It owns the engine
+// and is the engine's way into the boxes; its destruction stops every job and waits for its
+// workers.
 
 #include <windows.h>
 
@@ -16,6 +17,7 @@
 namespace sorvel::win {
 
 class BoxBridge;
+class OverlapShares;
 class WindowFonts;
 
 class MainWindow {
@@ -32,8 +34,13 @@ class MainWindow {
   HWND Handle() const { return window_; }
   // The control with the given layout name (编辑框1, 按钮6, 标签3, 分组框2, ...), or null.
   HWND Control(std::wstring_view name) const;
+  // The notice over the source box that 修改 shows when the box holds no text; hidden
+  // otherwise.
+  HWND SourceNotice() const;
 
-  // The 修改 command: the settings window when both credentials are empty, else a new job.
+  // The 修改 command: a notice over the source box and nothing else when it holds no text
+  // (white space only counts as none); else the settings window when both credentials are
+  // empty; else a new job, with the waiting notice in all four result boxes at once.
   void Modify();
   // 参数设置: the settings window, modal; returns when it has closed.
   void OpenSettings();
@@ -45,8 +52,11 @@ class MainWindow {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
+  void CreateSourceNotice();
   void ApplyDpi(UINT dpi);
   void UpdateCounter(int boxNumber);
+  // After a change of box `boxNumber`: the shares it affects (all four for the source box).
+  void UpdateShares(int boxNumber);
   void CopyBox(int boxNumber);
   void WriteResultBox(engine::ResultBox box, const std::string& text);
   void ShutDown();
@@ -55,6 +65,7 @@ class MainWindow {
   const bool endsMessageLoop_;
   bool counting_ = false;  // box changes update the counters once the layout is built
   std::unique_ptr<WindowFonts> fonts_;
+  std::unique_ptr<OverlapShares> shares_;
   engine::CredentialStore credentials_;
   std::string programTitle_;
   // Declared before the engine, which uses it, so it is destroyed after it.

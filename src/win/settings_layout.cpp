@@ -1,5 +1,11 @@
 #include "win/settings_layout.h"
 
+#include <string>
+#include <vector>
+
+#include "engine/window_texts.h"
+#include "win/wide_text.h"
+
 namespace sorvel::win {
 namespace {
 
@@ -22,10 +28,32 @@ const ControlSpec kSettingsLayout[] = {
     {L"按钮2", kSaveButtonId, kDefaultButton, nullptr, At(220, 110, 95, 30), L"保存设置", kGui},
 };
 
+// The reason line, then the usual controls one line lower.
+std::vector<ControlSpec> WithReasonLine() {
+  static const std::wstring reason = GbkToWide(engine::CredentialsMissingReason());
+  std::vector<ControlSpec> layout;
+  layout.push_back({L"提示标签", kReasonLabelId, kCentredLabel, nullptr, At(12, 8, 350, 20),
+                    reason.c_str(), kGui});
+  for (ControlSpec control : kSettingsLayout) {
+    OffsetRect(&control.place, 0, kReasonLineHeight);
+    layout.push_back(control);
+  }
+  return layout;
+}
+
 }  // namespace
 
-std::span<const ControlSpec> SettingsLayout() {
-  return kSettingsLayout;
+std::span<const ControlSpec> SettingsLayout(SettingsReason reason) {
+  if (reason == SettingsReason::kAsked)
+    return kSettingsLayout;
+  static const std::vector<ControlSpec> withReason = WithReasonLine();
+  return withReason;
+}
+
+SIZE SettingsOuterSize(SettingsReason reason) {
+  if (reason == SettingsReason::kAsked)
+    return kSettingsOuterSize;
+  return SIZE{kSettingsOuterSize.cx, kSettingsOuterSize.cy + kReasonLineHeight};
 }
 
 }  // namespace sorvel::win

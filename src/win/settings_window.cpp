@@ -39,8 +39,8 @@ std::string FieldGbk(HWND window, int id) {
 
 }  // namespace
 
-void SettingsWindow::Open(HWND owner, engine::CredentialStore& credentials) {
-  SettingsWindow settings(owner, credentials);
+void SettingsWindow::Open(HWND owner, engine::CredentialStore& credentials, SettingsReason reason) {
+  SettingsWindow settings(owner, credentials, reason);
   if (settings.window_ == nullptr)
     return;
   if (owner != nullptr)
@@ -54,20 +54,22 @@ void SettingsWindow::Open(HWND owner, engine::CredentialStore& credentials) {
     settings.Close();
 }
 
-SettingsWindow::SettingsWindow(HWND owner, engine::CredentialStore& credentials)
-    : owner_(owner), credentials_(credentials) {
+SettingsWindow::SettingsWindow(HWND owner, engine::CredentialStore& credentials,
+                               SettingsReason reason)
+    : owner_(owner), credentials_(credentials), layout_(SettingsLayout(reason)) {
+  const SIZE outerSize = SettingsOuterSize(reason);
   RegisterClassOnce(&SettingsWindow::WindowProc);
   // Owned by the main window, so it stays above it, with a taskbar button of its own.
   CreateWindowExW(WS_EX_APPWINDOW, kClassName, kSettingsCaption, kStyle, CW_USEDEFAULT,
-                  CW_USEDEFAULT, kSettingsOuterSize.cx, kSettingsOuterSize.cy, owner, nullptr,
+                  CW_USEDEFAULT, outerSize.cx, outerSize.cy, owner, nullptr,
                   GetModuleHandleW(nullptr), this);  // WM_NCCREATE sets window_
   if (window_ == nullptr)
     return;
   MarkKeyboardWindow(window_);
-  CentreWindow(window_, kSettingsOuterSize);
-  CreateControls(window_, SettingsLayout());
+  CentreWindow(window_, outerSize);
+  CreateControls(window_, layout_);
   fonts_ = std::make_unique<WindowFonts>(WindowDpi(window_));
-  ApplyFonts(window_, SettingsLayout(), *fonts_);
+  ApplyFonts(window_, layout_, *fonts_);
   ThemeControls(window_);
 
   // Filled from Config.ini each time the window opens.
@@ -112,9 +114,9 @@ LRESULT SettingsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowPos(window, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-      PlaceControls(window, SettingsLayout(), HIWORD(wParam));
+      PlaceControls(window, layout_, HIWORD(wParam));
       auto fonts = std::make_unique<WindowFonts>(HIWORD(wParam));
-      ApplyFonts(window, SettingsLayout(), *fonts);
+      ApplyFonts(window, layout_, *fonts);
       fonts_ = std::move(fonts);
       return 0;
     }

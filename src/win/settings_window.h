@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/credentials.h"
+#include "win/settings_layout.h"
 
 namespace sorvel::win {
 
@@ -20,15 +21,16 @@ class SettingsWindow {
  public:
   // Builds the window filled from Config.ini, shows it over `owner` (disabled meanwhile) and
   // returns when it has closed. A save puts the credentials into `credentials` at once and
-  // sets `owner`'s caption.
-  static void Open(HWND owner, engine::CredentialStore& credentials);
+  // sets `owner`'s caption. With kCredentialsMissing a line at the top says why it opened.
+  static void Open(HWND owner, engine::CredentialStore& credentials,
+                   SettingsReason reason = SettingsReason::kAsked);
 
   ~SettingsWindow();
   SettingsWindow(const SettingsWindow&) = delete;
   SettingsWindow& operator=(const SettingsWindow&) = delete;
 
  private:
-  SettingsWindow(HWND owner, engine::CredentialStore& credentials);
+  SettingsWindow(HWND owner, engine::CredentialStore& credentials, SettingsReason reason);
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -39,6 +41,7 @@ class SettingsWindow {
   HWND window_ = nullptr;
   HWND owner_;
   engine::CredentialStore& credentials_;
+  std::span<const ControlSpec> layout_;
   std::unique_ptr<WindowFonts> fonts_;
 };
 

@@ -146,7 +146,7 @@ TEST_F(ParaphraseFlowTest, ABlankSourceStartsNothingAndSaysWhatToDo) {
     EXPECT_FALSE(notice->isVisible());  // any edit takes the notice away
     ClickModify(window);
     EXPECT_TRUE(notice->isVisible());
-    EXPECT_EQ(notice->text(), QString::fromUtf16(kEmptySourceNotice));
+    EXPECT_EQ(notice->text(), QStringLiteral("请先在此输入需要修改的内容，再点击【修改】。"));
     EXPECT_EQ(window.Engine().CurrentJob(), 0u);
     for (int number = 2; number <= 5; ++number)
       EXPECT_EQ(BoxUtf8(window, number), "结果" + std::to_string(number));

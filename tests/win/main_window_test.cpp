@@ -112,29 +112,36 @@ TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
   }
 }
 
-TEST_F(MainWindowTest, IsAFixedCentredWindowWithItsIcon) {
+TEST_F(MainWindowTest, OpensCentredAtItsFirstSizeWithItsIcon) {
   MainWindow window;
   const UINT dpi = WindowDpi(window.Handle());
+  // The client area the layout was made for, in a frame that can be resized.
+  RECT client{};
+  GetClientRect(window.Handle(), &client);
+  EXPECT_EQ(client.right, Scale(715, dpi));
+  EXPECT_EQ(client.bottom, Scale(490, dpi));
+  const LONG_PTR style = GetWindowLongPtrW(window.Handle(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+  EXPECT_TRUE(style & WS_THICKFRAME);
+
+  RECT expectedOuter = client;
+  AdjustWindowRectExForDpi(&expectedOuter, static_cast<DWORD>(style), FALSE, 0, dpi);
+  const int width = expectedOuter.right - expectedOuter.left;
+  const int height = expectedOuter.bottom - expectedOuter.top;
   RECT outer{};
   GetWindowRect(window.Handle(), &outer);
-  EXPECT_EQ(outer.right - outer.left, Scale(721, dpi));
-  EXPECT_EQ(outer.bottom - outer.top, Scale(518, dpi));
+  EXPECT_EQ(outer.right - outer.left, width);
+  EXPECT_EQ(outer.bottom - outer.top, height);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
   GetMonitorInfoW(MonitorFromWindow(window.Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
   const RECT& screen = monitor.rcMonitor;
-  EXPECT_EQ(outer.left, screen.left + (screen.right - screen.left - Scale(721, dpi)) / 2);
-  EXPECT_EQ(outer.top, screen.top + (screen.bottom - screen.top - Scale(518, dpi)) / 2);
-
-  const LONG_PTR style = GetWindowLongPtrW(window.Handle(), GWL_STYLE);
-  EXPECT_TRUE(style & WS_MINIMIZEBOX);
-  EXPECT_TRUE(style & WS_SYSMENU);
-  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
-  EXPECT_FALSE(style & WS_THICKFRAME);  // a fixed frame
+  EXPECT_EQ(outer.left, screen.left + (screen.right - screen.left - width) / 2);
+  EXPECT_EQ(outer.top, screen.top + (screen.bottom - screen.top - height) / 2);
 
   // Every control lies inside the client area.
-  RECT client{};
-  GetClientRect(window.Handle(), &client);
   for (const ControlSpec& control : MainLayout()) {
     const RECT place = testing::PlaceOf(GetDlgItem(window.Handle(), control.id));
     RECT both{};

@@ -1,0 +1,165 @@
+// The Win32 main window grows: its first size is its smallest and keeps the fixed layout;
+// extra width and height go to the five boxes, and each group box, with what sits in it, stays
+// beside its own box.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "win/dpi_scale.h"
+#include "win/main_layout.h"
+#include "win/main_window.h"
+#include "win_fixture.h"
+
+namespace sorvel::win {
+namespace {
+
+using testing::PlaceOf;
+using testing::PumpUntil;
+
+constexpr SIZE kFirstClient{715, 490};
+// How far each group box's top stands below its box's top in the fixed layout.
+constexpr int kGroupDrop[5] = {27, 16, 10, 9, 13};
+
+std::string Show(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+         std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+RECT At(LONG left, LONG top, LONG width, LONG height) {
+  return RECT{left, top, left + width, top + height};
+}
+
+// The client size in layout pixels.
+SIZE ClientOf(HWND window) {
+  RECT area{};
+  GetClientRect(window, &area);
+  const int dpi = static_cast<int>(WindowDpi(window));
+  return SIZE{MulDiv(area.right, 96, dpi), MulDiv(area.bottom, 96, dpi)};
+}
+
+// Sizes the window so that its client area is `client` layout pixels.
+void ResizeClient(HWND window, SIZE client) {
+  const UINT dpi = WindowDpi(window);
+  RECT outer{0, 0, Scale(static_cast<int>(client.cx), dpi),
+             Scale(static_cast<int>(client.cy), dpi)};
+  AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi);
+  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A control's place in layout pixels (exact at the tests' 96 DPI; within a pixel otherwise).
+void ExpectAt(HWND control, const RECT& expected, UINT dpi) {
+  const RECT actual = PlaceOf(control);
+  const RECT scaled = ScaleRect(expected, dpi);
+  EXPECT_TRUE(EqualRect(&actual, &scaled)) << Show(actual) << " vs " << Show(scaled);
+}
+
+// What holds at every size: the boxes fill the width left of the groups and the height
+// between the fixed margins, share the extra height evenly, each group box stands 5 pixels
+// right of its box at its usual height, and its counter and button move with it.
+void ExpectLaidOutFor(MainWindow& window, SIZE client) {
+  const UINT dpi = WindowDpi(window.Handle());
+  const LONG extraWidth = client.cx - kFirstClient.cx;
+  const LONG extraHeight = client.cy - kFirstClient.cy;
+  LONG top = 8;
+  LONG heights = 0;
+  for (int number = 1; number <= 5; ++number) {
+    SCOPED_TRACE(number);
+    const std::wstring n = std::to_wstring(number);
+    // The heights: 93 and a fifth of the extra, the rounding spread over the boxes.
+    const LONG height = 93 + extraHeight * number / 5 - extraHeight * (number - 1) / 5;
+    const RECT box = At(8, top, 627 + extraWidth, height);
+    ExpectAt(window.Control(L"编辑框" + n), box, dpi);
+    const RECT group = At(box.right + 5, box.top + kGroupDrop[number - 1], 70, 75);
+    ExpectAt(window.Control(L"分组框" + n), group, dpi);
+    ExpectAt(window.Control(L"标签" + n), At(group.left + 4, group.top + 18, 60, 20), dpi);
+    ExpectAt(window.Control(L"按钮" + n), At(group.left + 12, group.top + 47, 45, 23), dpi);
+    EXPECT_LE(group.right, client.cx);
+    heights += height;
+    top = box.bottom + 3;
+  }
+  EXPECT_EQ(heights, 5 * 93 + extraHeight);
+  EXPECT_EQ(top - 3, client.cy - 5);  // the last box ends 5 pixels above the bottom
+  ExpectAt(window.Control(L"按钮6"), At(644 + extraWidth, 8, 63, 25), dpi);
+}
+
+class WindowGrowthTest : public ::testing::Test {
+ protected:
+  testing::TempProgramFolder folder_;
+};
+
+TEST_F(WindowGrowthTest, ExtraRoomGoesToTheBoxesAndGroupsStayBesideThem) {
+  MainWindow window;
+  ShowWindow(window.Handle(), SW_SHOW);
+  const LONG_PTR style = GetWindowLongPtrW(window.Handle(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_THICKFRAME);
+  EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+  const SIZE first = ClientOf(window.Handle());
+  EXPECT_EQ(first.cx, kFirstClient.cx);
+  EXPECT_EQ(first.cy, kFirstClient.cy);
+  ExpectLaidOutFor(window, kFirstClient);
+
+  // Sizes whose extra height does not divide by five, and one wider only.
+  for (const SIZE size : {SIZE{1015, 793}, SIZE{716, 491}, SIZE{900, 490}, SIZE{715, 502}}) {
+    SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+    ResizeClient(window.Handle(), size);
+    ASSERT_TRUE(PumpUntil([&] {
+      const SIZE now = ClientOf(window.Handle());
+      return now.cx == size.cx && now.cy == size.cy;
+    }));
+    ExpectLaidOutFor(window, size);
+  }
+  // Back at the first size, everything stands exactly where the fixed layout put it.
+  ResizeClient(window.Handle(), kFirstClient);
+  ASSERT_TRUE(PumpUntil([&] { return ClientOf(window.Handle()).cx == kFirstClient.cx; }));
+  const UINT dpi = WindowDpi(window.Handle());
+  for (const ControlSpec& control : MainLayout())
+    ExpectAt(GetDlgItem(window.Handle(), control.id), PlaceInWindow(MainLayout(), control), dpi);
+}
+
+TEST_F(WindowGrowthTest, TheFirstSizeIsTheSmallest) {
+  MainWindow window;
+  ShowWindow(window.Handle(), SW_SHOW);
+  RECT outer{};
+  GetWindowRect(window.Handle(), &outer);
+  MINMAXINFO limits{};
+  SendMessageW(window.Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMinTrackSize.x, outer.right - outer.left);
+  EXPECT_EQ(limits.ptMinTrackSize.y, outer.bottom - outer.top);
+
+  // Asked for less, it keeps its first size and layout.
+  SetWindowPos(window.Handle(), nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+  testing::PumpPending();
+  const SIZE client = ClientOf(window.Handle());
+  EXPECT_EQ(client.cx, kFirstClient.cx);
+  EXPECT_EQ(client.cy, kFirstClient.cy);
+  ExpectLaidOutFor(window, kFirstClient);
+}
+
+// Wine hands maximizing to the X window manager, and the tests' virtual display runs none, so
+// the size a maximized window gets is not seen here: the test checks that the window can be
+// maximized and sets no limit on its size; the layout for a large size is checked above.
+TEST_F(WindowGrowthTest, CanBeMaximized) {
+  MainWindow window;
+  MINMAXINFO limits{};
+  limits.ptMaxSize = {100000, 100000};
+  limits.ptMaxTrackSize = {100000, 100000};
+  SendMessageW(window.Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMaxSize.x, 100000);
+  EXPECT_EQ(limits.ptMaxTrackSize.y, 100000);
+  ShowWindow(window.Handle(), SW_MAXIMIZE);
+  testing::PumpPending();
+  EXPECT_TRUE(IsZoomed(window.Handle()));
+  ShowWindow(window.Handle(), SW_RESTORE);
+  testing::PumpPending();
+  EXPECT_FALSE(IsZoomed(window.Handle()));
+  const SIZE client = ClientOf(window.Handle());
+  EXPECT_EQ(client.cx, kFirstClient.cx);
+  EXPECT_EQ(client.cy, kFirstClient.cy);
+  ExpectLaidOutFor(window, kFirstClient);
+}
+
+}  // namespace
+}  // namespace sorvel::win
