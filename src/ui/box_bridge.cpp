@@ -5,19 +5,32 @@
 
 namespace sorvel::ui {
 
+// The UI thread's end of the bridge: a queued call to Drain() carries out the requests.
+// The call is made by name and carries nothing, so the only data crossing threads is the
+// engine bridge's, under its mutex.
+class BoxBridge::Receiver : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit Receiver(engine::BoxBridge& bridge) : bridge_(bridge) {}
+  Q_INVOKABLE void Drain() { bridge_.Drain(); }
+
+ private:
+  engine::BoxBridge& bridge_;
+};
+
 BoxBridge::BoxBridge(Hooks hooks)
-    : receiver_(std::make_unique<QObject>()),
+    // The receiver only keeps a reference to the bridge made next; it uses it once woken.
+    : receiver_(std::make_unique<Receiver>(bridge_)),
       bridge_({
           .readSource = std::move(hooks.readSource),
           .writeResult = std::move(hooks.writeResult),
           .currentJob = std::move(hooks.currentJob),
-          // On a worker, under the engine bridge's mutex while it is open: the receiver is
-          // alive. The call runs on the receiver's thread, the UI thread, and is dropped
-          // if the receiver goes first.
+          // On a worker, under the engine bridge's mutex while it is open, so the receiver
+          // is alive. The call runs on the receiver's thread, the UI thread.
           .wake =
-              [receiver = receiver_.get(), bridge = &bridge_] {
-                QMetaObject::invokeMethod(
-                    receiver, [bridge] { bridge->Drain(); }, Qt::QueuedConnection);
+              [receiver = receiver_.get()] {
+                QMetaObject::invokeMethod(receiver, "Drain", Qt::QueuedConnection);
               },
       }) {}
 
@@ -40,3 +53,5 @@ void BoxBridge::WriteResult(engine::JobId job, engine::ResultBox box, std::strin
 }
 
 }  // namespace sorvel::ui
+
+#include "box_bridge.moc"

@@ -13,8 +13,6 @@
 #include "engine/box_access.h"
 #include "engine/box_bridge.h"
 
-class QObject;
-
 namespace sorvel::ui {
 
 class BoxBridge final : public engine::BoxAccess {
@@ -42,10 +40,12 @@ class BoxBridge final : public engine::BoxAccess {
                    std::stop_token stop) override;
 
  private:
+  class Receiver;
+
   // Lives on the UI thread; queued calls to it run there and are dropped with it. The
   // bridge posts to it only while open and is closed before the receiver goes, so no call
   // is ever posted to a dead receiver.
-  std::unique_ptr<QObject> receiver_;
+  std::unique_ptr<Receiver> receiver_;
   engine::BoxBridge bridge_;
 };
 
