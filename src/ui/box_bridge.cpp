@@ -2,32 +2,37 @@
 
 #include <QMetaObject>
 #include <QObject>
-#include <algorithm>
 
 namespace sorvel::ui {
 
-struct BoxBridge::Request {
-  enum class Kind { kRead, kWrite } kind;
-  engine::JobId job = 0;
-  engine::ResultBox box = engine::ResultBox::Reference1;
-  std::string text;       // the text to write, or the text read
-  bool finished = false;  // guarded by the bridge's mutex
-};
-
-// The UI thread's end of the bridge: a queued call to Drain() wakes it.
+// The UI thread's end of the bridge: a queued call to Drain() carries out the requests.
+// The call is made by name and carries nothing, so the only data crossing threads is the
+// engine bridge's, under its mutex.
 class BoxBridge::Receiver : public QObject {
   Q_OBJECT
 
  public:
-  explicit Receiver(BoxBridge& bridge) : bridge_(bridge) {}
+  explicit Receiver(engine::BoxBridge& bridge) : bridge_(bridge) {}
   Q_INVOKABLE void Drain() { bridge_.Drain(); }
 
  private:
-  BoxBridge& bridge_;
+  engine::BoxBridge& bridge_;
 };
 
 BoxBridge::BoxBridge(Hooks hooks)
-    : hooks_(std::move(hooks)), receiver_(std::make_unique<Receiver>(*this)) {}
+    // The receiver only keeps a reference to the bridge made next; it uses it once woken.
+    : receiver_(std::make_unique<Receiver>(bridge_)),
+      bridge_({
+          .readSource = std::move(hooks.readSource),
+          .writeResult = std::move(hooks.writeResult),
+          .currentJob = std::move(hooks.currentJob),
+          // On a worker, under the engine bridge's mutex while it is open, so the receiver
+          // is alive. The call runs on the receiver's thread, the UI thread.
+          .wake =
+              [receiver = receiver_.get()] {
+                QMetaObject::invokeMethod(receiver, "Drain", Qt::QueuedConnection);
+              },
+      }) {}
 
 BoxBridge::~BoxBridge() {
   Close();
@@ -35,68 +40,16 @@ BoxBridge::~BoxBridge() {
 }
 
 void BoxBridge::Close() {
-  std::lock_guard lock(mutex_);
-  closed_ = true;
-  queue_.clear();
-  done_.notify_all();
-}
-
-bool BoxBridge::Run(const std::shared_ptr<Request>& request, const std::stop_token& stop) {
-  std::unique_lock lock(mutex_);
-  if (closed_ || stop.stop_requested())
-    return false;
-  queue_.push_back(request);
-  QMetaObject::invokeMethod(receiver_.get(), "Drain", Qt::QueuedConnection);
-  done_.wait(lock, stop, [&] { return request->finished || closed_; });
-  if (request->finished)
-    return true;
-  // Given up (stop or close): the UI thread must not carry it out later.
-  std::erase(queue_, request);
-  return false;
-}
-
-void BoxBridge::Drain() {
-  for (;;) {
-    std::shared_ptr<Request> request;
-    {
-      std::lock_guard lock(mutex_);
-      if (closed_ || queue_.empty())
-        return;
-      request = std::move(queue_.front());
-      queue_.pop_front();
-    }
-    // Carried out without the lock: a write raises the box's text-changed event.
-    if (request->kind == Request::Kind::kRead) {
-      request->text = hooks_.readSource ? hooks_.readSource() : std::string();
-    } else if (hooks_.currentJob && hooks_.currentJob() == request->job && hooks_.writeResult) {
-      // Checked here, on the UI thread, so a job that was replaced after queueing its
-      // write can never touch a box.
-      hooks_.writeResult(request->box, request->text);
-    }
-    std::lock_guard lock(mutex_);
-    request->finished = true;
-    done_.notify_all();
-  }
+  bridge_.Close();
 }
 
 std::optional<std::string> BoxBridge::ReadSource(engine::JobId job, std::stop_token stop) {
-  auto request = std::make_shared<Request>();
-  request->kind = Request::Kind::kRead;
-  request->job = job;
-  if (!Run(request, stop))
-    return std::nullopt;
-  // Run() saw `finished` under the mutex, after the UI thread had stored the text.
-  return std::move(request->text);
+  return bridge_.ReadSource(job, std::move(stop));
 }
 
 void BoxBridge::WriteResult(engine::JobId job, engine::ResultBox box, std::string text,
                             std::stop_token stop) {
-  auto request = std::make_shared<Request>();
-  request->kind = Request::Kind::kWrite;
-  request->job = job;
-  request->box = box;
-  request->text = std::move(text);
-  Run(request, stop);
+  bridge_.WriteResult(job, box, std::move(text), std::move(stop));
 }
 
 }  // namespace sorvel::ui

@@ -1,22 +1,17 @@
 #pragma once
-// The engine's way into the main window's boxes. A worker's read or write is queued for the
-// UI thread, which a queued call wakes, and the worker waits until it has been carried out,
-// its stop was requested or the bridge was closed, so a stopped worker is never left
-// waiting, even while the window is being destroyed or the UI thread is joining workers.
-//
-// Requests and their texts travel only through the bridge's own mutex; the queued call
-// carries nothing, so no data depends on Qt's internal locking to cross threads.
+// The engine's box bridge (engine/box_bridge.h) woken the Qt way: a worker's request makes a
+// queued call to a receiver that lives on the UI thread, and that call carries out the queued
+// requests there. The call carries nothing; requests and texts cross threads only under the
+// engine bridge's mutex, so no data depends on Qt's internal locking.
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
 
 #include "engine/box_access.h"
+#include "engine/box_bridge.h"
 
 namespace sorvel::ui {
 
@@ -45,23 +40,13 @@ class BoxBridge final : public engine::BoxAccess {
                    std::stop_token stop) override;
 
  private:
-  struct Request;
   class Receiver;
-  friend class Receiver;
 
-  // Queues the request for the UI thread and waits; false when it was not carried out.
-  bool Run(const std::shared_ptr<Request>& request, const std::stop_token& stop);
-  // On the UI thread: carries out every queued request.
-  void Drain();
-
-  std::mutex mutex_;
-  std::condition_variable_any done_;
-  bool closed_ = false;                         // guarded by mutex_
-  std::deque<std::shared_ptr<Request>> queue_;  // guarded by mutex_
-  Hooks hooks_;                                 // UI thread only
-  // Lives on the UI thread; queued calls to it run there. Destroyed only after closed_ is
-  // set, and workers post to it only while closed_ is false, under the mutex.
+  // Lives on the UI thread; queued calls to it run there and are dropped with it. The
+  // bridge posts to it only while open and is closed before the receiver goes, so no call
+  // is ever posted to a dead receiver.
   std::unique_ptr<Receiver> receiver_;
+  engine::BoxBridge bridge_;
 };
 
 }  // namespace sorvel::ui

@@ -12,7 +12,6 @@
 #include "text/count_characters.h"
 #include "text/overlap.h"
 #include "win/app_resources.h"
-#include "win/box_bridge.h"
 #include "win/caption.h"
 #include "win/dialog_keys.h"
 #include "win/dpi_scale.h"
@@ -111,7 +110,7 @@ MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop)
   // the start-up steps.
   ReplaceWindowText(Control(L"编辑框1"), kWelcomeText);
 
-  bridge_ = std::make_unique<BoxBridge>(BoxBridge::Hooks{
+  bridge_ = std::make_unique<engine::BoxBridge>(engine::BoxBridge::Hooks{
       .readSource = [this] { return WideToGbk(WindowText(Control(L"编辑框1"))); },
       .writeResult = [this](engine::ResultBox box,
                             const std::string& text) { WriteResultBox(box, text); },

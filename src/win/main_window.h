@@ -11,12 +11,12 @@
 #include <string_view>
 
 #include "engine/box_access.h"
+#include "engine/box_bridge.h"
 #include "engine/credentials.h"
 #include "engine/paraphraser.h"
 
 namespace sorvel::win {
 
-class BoxBridge;
 class OverlapShares;
 class WindowFonts;
 
@@ -69,7 +69,7 @@ class MainWindow {
   engine::CredentialStore credentials_;
   std::string programTitle_;
   // Declared before the engine, which uses it, so it is destroyed after it.
-  std::unique_ptr<BoxBridge> bridge_;
+  std::unique_ptr<engine::BoxBridge> bridge_;
   std::unique_ptr<engine::Paraphraser> paraphraser_;
 };
 

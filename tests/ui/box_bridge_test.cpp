@@ -1,5 +1,6 @@
-// The bridge between workers and the boxes: reads and writes are carried out on the UI
-// thread, stale writes are dropped there, and no worker is ever left waiting.
+// The box bridge woken the Qt way: a worker's request is carried out by a queued call on the
+// UI thread, and a window that goes away while workers wait leaves no call behind that could
+// touch it. What the bridge does with requests is tested in tests/engine/box_bridge_test.cpp.
 
 #include "ui/box_bridge.h"
 
@@ -60,129 +61,59 @@ struct FakeWindow {
   }
 };
 
-TEST(BoxBridge, ReadsAndWritesRunOnTheUiThreadWhileTheWorkerWaits) {
+TEST(BoxBridge, TheQueuedCallCarriesOutRequestsOnTheUiThreadWhileWorkersWait) {
   FakeWindow window;
   BoxBridge bridge(window.Hooks());
-  std::optional<std::string> read;
-  std::atomic<bool> finished = false;
-  std::jthread worker([&](std::stop_token stop) {
-    read = bridge.ReadSource(7, stop);
-    bridge.WriteResult(7, ResultBox::Reference3, "result", stop);
-    finished = true;
-  });
-  ASSERT_TRUE(WaitUntil([&] { return finished.load(); }));
-  worker.join();
-  EXPECT_EQ(read, "source text");
-  ASSERT_EQ(window.writes.size(), 1u);
-  EXPECT_EQ(window.writes[0].box, ResultBox::Reference3);
-  EXPECT_EQ(window.writes[0].text, "result");
-  EXPECT_FALSE(window.ranOffUiThread);
-}
-
-TEST(BoxBridge, WritesOfAJobThatIsNoLongerCurrentAreDropped) {
-  FakeWindow window;
-  BoxBridge bridge(window.Hooks());
-  std::atomic<bool> posted = false;
-  std::atomic<bool> finished = false;
-  // The write is posted while job 7 is current, but job 8 has begun when the UI thread
-  // gets to it: the check happens there, so the old job cannot touch the box.
-  std::jthread worker([&](std::stop_token stop) {
-    posted = true;
-    bridge.WriteResult(7, ResultBox::Reference1, "late", stop);
-    bridge.WriteResult(6, ResultBox::Reference2, "older", stop);
-    finished = true;
-  });
-  while (!posted)
-    std::this_thread::yield();
-  window.current = 8;
-  ASSERT_TRUE(WaitUntil([&] { return finished.load(); }));
-  EXPECT_TRUE(window.writes.empty());
-}
-
-TEST(BoxBridge, AStopReleasesAWorkerWhileTheUiThreadIsBusyJoiningIt) {
-  FakeWindow window;
-  BoxBridge bridge(window.Hooks());
-  std::atomic<bool> waiting = false;
-  std::optional<std::string> read = "unset";
-  std::jthread worker([&](std::stop_token stop) {
-    waiting = true;
-    read = bridge.ReadSource(7, stop);
-    bridge.WriteResult(7, ResultBox::Reference1, "after stop", stop);
-  });
-  while (!waiting)
-    std::this_thread::yield();
-  std::this_thread::sleep_for(20ms);  // let it post and wait; the UI thread dispatches nothing
-  const auto start = std::chrono::steady_clock::now();
-  worker.request_stop();
-  worker.join();  // as StopAll() does on the UI thread
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-  EXPECT_EQ(read, std::nullopt);
-  // The calls it posted run later and do nothing harmful; the write is not carried out.
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(window.writes.empty());
-}
-
-TEST(BoxBridge, ClosingReleasesWaitingWorkersAndRefusesLaterCalls) {
-  FakeWindow window;
-  BoxBridge bridge(window.Hooks());
-  std::atomic<bool> waiting = false;
-  std::optional<std::string> first = "unset";
-  std::optional<std::string> second = "unset";
-  std::jthread worker([&](std::stop_token stop) {
-    waiting = true;
-    first = bridge.ReadSource(7, stop);
-    second = bridge.ReadSource(7, stop);
-    bridge.WriteResult(7, ResultBox::Reference4, "refused", stop);
-  });
-  while (!waiting)
-    std::this_thread::yield();
-  std::this_thread::sleep_for(20ms);
-  bridge.Close();
-  worker.join();  // no stop requested: closing alone lets it through
-  EXPECT_EQ(first, std::nullopt);
-  EXPECT_EQ(second, std::nullopt);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(window.writes.empty());
-}
-
-TEST(BoxBridge, CallsStillQueuedWhenTheBridgeIsDestroyedAreHarmless) {
-  FakeWindow window;
-  auto bridge = std::make_unique<BoxBridge>(window.Hooks());
-  std::atomic<bool> waiting = false;
-  std::jthread worker([&](std::stop_token stop) {
-    waiting = true;
-    bridge->WriteResult(7, ResultBox::Reference2, "never shown", stop);
-  });
-  while (!waiting)
-    std::this_thread::yield();
-  std::this_thread::sleep_for(20ms);
-  worker.request_stop();
-  worker.join();
-  bridge.reset();  // the window goes away with calls still queued
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(window.writes.empty());
-}
-
-TEST(BoxBridge, ManyWorkersWriteInTurn) {
-  FakeWindow window;
-  BoxBridge bridge(window.Hooks());
+  constexpr int kRounds = 10;
   std::atomic<int> finished = 0;
+  std::vector<std::optional<std::string>> reads(4);
   std::vector<std::jthread> workers;
   const ResultBox boxes[4] = {ResultBox::Reference1, ResultBox::Reference2, ResultBox::Reference3,
                               ResultBox::Reference4};
-  for (ResultBox box : boxes) {
-    workers.emplace_back([&, box](std::stop_token stop) {
-      for (int i = 0; i < 25; ++i) {
-        const auto source = bridge.ReadSource(7, stop);
-        bridge.WriteResult(7, box, source.value_or("?") + std::to_string(i), stop);
+  for (std::size_t worker = 0; worker < 4; ++worker) {
+    workers.emplace_back([&, worker](std::stop_token stop) {
+      for (int i = 0; i < kRounds; ++i) {
+        reads[worker] = bridge.ReadSource(7, stop);
+        bridge.WriteResult(7, boxes[worker], "result " + std::to_string(i), stop);
       }
       ++finished;
     });
   }
+  // Only the UI thread's event loop carries them out.
   ASSERT_TRUE(WaitUntil([&] { return finished == 4; }));
   workers.clear();
-  EXPECT_EQ(window.writes.size(), 100u);
+  for (const auto& read : reads)
+    EXPECT_EQ(read, "source text");
+  EXPECT_EQ(window.writes.size(), 4u * kRounds);
   EXPECT_FALSE(window.ranOffUiThread);
+}
+
+TEST(BoxBridge, AWindowThatGoesAwayWhileWorkersWaitLeavesNoCallBehind) {
+  for (const bool stopFirst : {false, true}) {
+    SCOPED_TRACE(stopFirst ? "workers stopped first" : "workers still waiting");
+    FakeWindow window;
+    auto bridge = std::make_unique<BoxBridge>(window.Hooks());
+    std::optional<std::string> read = "unset";
+    std::jthread worker([&](std::stop_token stop) {
+      bridge->WriteResult(7, ResultBox::Reference2, "never shown", stop);
+      read = bridge->ReadSource(7, stop);
+    });
+    // The queued call is Qt's own and cannot be watched without running it, which would
+    // carry out the write. A short pause lets the worker post it and wait; the checks below
+    // hold whether or not it has, but only then do they show that the posted call dies with
+    // the window.
+    std::this_thread::sleep_for(20ms);
+    // As the window does when it goes away: close the bridge, which releases a waiting
+    // worker even without a stop, join the workers, then go.
+    if (stopFirst)
+      worker.request_stop();
+    bridge->Close();
+    worker.join();
+    bridge.reset();
+    QCoreApplication::processEvents();  // the call posted to the gone window is dropped
+    EXPECT_TRUE(window.writes.empty());
+    EXPECT_EQ(read, std::nullopt);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// The bridge between workers and the boxes: reads and writes are carried out on the UI
-// thread, woken by a posted message; stale writes are dropped there, and no worker is ever
-// left waiting.
+// The box bridge woken the Win32 way: a worker's request posts a message, and the window
+// procedure carries it out on the UI thread; a wake still queued when the bridge has gone is
+// harmless. What the bridge does with requests is tested in tests/engine/box_bridge_test.cpp.
 
-#include "win/box_bridge.h"
+#include "engine/box_bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 namespace sorvel::win {
 namespace {
 
+using engine::BoxBridge;
 using engine::JobId;
 using engine::ResultBox;
 using testing::PumpUntil;
@@ -113,110 +114,59 @@ class FakeWindow {
   HWND window_ = nullptr;
 };
 
-TEST(BoxBridge, ReadsAndWritesRunOnTheUiThreadWhileTheWorkerWaits) {
+TEST(BoxBridge, APostedMessageCarriesOutRequestsOnTheUiThreadWhileWorkersWait) {
   FakeWindow window;
   BoxBridge bridge(window.Hooks());
   window.Attach(bridge);
-  std::optional<std::string> read;
-  std::atomic<bool> finished = false;
-  std::jthread worker([&](std::stop_token stop) {
-    read = bridge.ReadSource(7, stop);
-    bridge.WriteResult(7, ResultBox::Reference3, "result", stop);
-    finished = true;
-  });
-  ASSERT_TRUE(PumpUntil([&] { return finished.load(); }));
-  worker.join();
-  EXPECT_EQ(read, "source text");
-  ASSERT_EQ(window.writes.size(), 1u);
-  EXPECT_EQ(window.writes[0].box, ResultBox::Reference3);
-  EXPECT_EQ(window.writes[0].text, "result");
-  EXPECT_FALSE(window.ranOffUiThread);
-}
-
-TEST(BoxBridge, WritesOfAJobThatIsNoLongerCurrentAreDropped) {
-  FakeWindow window;
-  BoxBridge bridge(window.Hooks());
-  window.Attach(bridge);
-  std::atomic<bool> finished = false;
-  // The write is queued while job 7 is current, but job 8 has begun when the UI thread gets
-  // to it: the check happens there, so the old job cannot touch the box.
-  std::jthread worker([&](std::stop_token stop) {
-    bridge.WriteResult(7, ResultBox::Reference1, "late", stop);
-    bridge.WriteResult(6, ResultBox::Reference2, "older", stop);
-    finished = true;
-  });
-  ASSERT_TRUE(window.WaitForWakes(1));
-  window.current = 8;
-  ASSERT_TRUE(PumpUntil([&] { return finished.load(); }));
-  EXPECT_TRUE(window.writes.empty());
-}
-
-TEST(BoxBridge, AStopOrACloseReleasesWaitingWorkersWhileTheUiThreadIsBusy) {
-  for (const bool close : {false, true}) {
-    SCOPED_TRACE(close ? "close" : "stop");
-    FakeWindow window;
-    BoxBridge bridge(window.Hooks());
-    window.Attach(bridge);
-    std::optional<std::string> read = "unset";
-    std::jthread worker([&](std::stop_token stop) {
-      read = bridge.ReadSource(7, stop);
-      bridge.WriteResult(7, ResultBox::Reference1, "after stop", stop);
-    });
-    ASSERT_TRUE(window.WaitForWakes(1));  // queued and waiting; nothing dispatched
-    const auto start = std::chrono::steady_clock::now();
-    if (close)
-      bridge.Close();  // as the window does when it goes away
-    else
-      worker.request_stop();
-    worker.join();  // as StopAll() does on the UI thread
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
-    EXPECT_EQ(read, std::nullopt);
-    // The wake it posted is dispatched later and does nothing; the write never happens.
-    testing::PumpPending();
-    EXPECT_TRUE(window.writes.empty());
-    // A closed bridge refuses at once.
-    if (close) {
-      EXPECT_EQ(bridge.ReadSource(7, std::stop_token()), std::nullopt);
-    }
-  }
-}
-
-TEST(BoxBridge, AWakeAfterTheBridgeIsGoneIsHarmless) {
-  FakeWindow window;
-  auto bridge = std::make_unique<BoxBridge>(window.Hooks());
-  window.Attach(*bridge);
-  std::jthread worker([&](std::stop_token stop) {
-    bridge->WriteResult(7, ResultBox::Reference2, "never shown", stop);
-  });
-  ASSERT_TRUE(window.WaitForWakes(1));
-  worker.request_stop();
-  worker.join();
-  window.Detach();
-  bridge.reset();  // the window goes away with its wake still queued
-  testing::PumpPending();
-  EXPECT_TRUE(window.writes.empty());
-}
-
-TEST(BoxBridge, ManyWorkersWriteInTurn) {
-  FakeWindow window;
-  BoxBridge bridge(window.Hooks());
-  window.Attach(bridge);
+  constexpr int kRounds = 10;
   std::atomic<int> finished = 0;
+  std::vector<std::optional<std::string>> reads(4);
   std::vector<std::jthread> workers;
-  for (ResultBox box : {ResultBox::Reference1, ResultBox::Reference2, ResultBox::Reference3,
-                        ResultBox::Reference4}) {
-    workers.emplace_back([&, box](std::stop_token stop) {
-      for (int i = 0; i < 25; ++i) {
-        const auto source = bridge.ReadSource(7, stop);
-        bridge.WriteResult(7, box, source.value_or("?") + std::to_string(i), stop);
+  const ResultBox boxes[4] = {ResultBox::Reference1, ResultBox::Reference2, ResultBox::Reference3,
+                              ResultBox::Reference4};
+  for (std::size_t worker = 0; worker < 4; ++worker) {
+    workers.emplace_back([&, worker](std::stop_token stop) {
+      for (int i = 0; i < kRounds; ++i) {
+        reads[worker] = bridge.ReadSource(7, stop);
+        bridge.WriteResult(7, boxes[worker], "result " + std::to_string(i), stop);
       }
       ++finished;
     });
   }
+  // Only the UI thread's message loop carries them out.
   ASSERT_TRUE(PumpUntil([&] { return finished == 4; }));
   workers.clear();
-  EXPECT_EQ(window.writes.size(), 100u);
+  for (const auto& read : reads)
+    EXPECT_EQ(read, "source text");
+  EXPECT_EQ(window.writes.size(), 4u * kRounds);
   EXPECT_FALSE(window.ranOffUiThread);
+}
+
+TEST(BoxBridge, AWindowThatGoesAwayWhileWorkersWaitLeavesAHarmlessWake) {
+  for (const bool stopFirst : {false, true}) {
+    SCOPED_TRACE(stopFirst ? "workers stopped first" : "workers still waiting");
+    FakeWindow window;
+    auto bridge = std::make_unique<BoxBridge>(window.Hooks());
+    window.Attach(*bridge);
+    std::optional<std::string> read = "unset";
+    std::jthread worker([&](std::stop_token stop) {
+      bridge->WriteResult(7, ResultBox::Reference2, "never shown", stop);
+      read = bridge->ReadSource(7, stop);
+    });
+    ASSERT_TRUE(window.WaitForWakes(1));  // posted and waiting; nothing dispatched
+    // As the window does when it goes away: close the bridge, which releases a waiting
+    // worker even without a stop, join the workers, then go.
+    if (stopFirst)
+      worker.request_stop();
+    bridge->Close();
+    worker.join();
+    window.Detach();
+    bridge.reset();  // its wake is still queued
+    testing::PumpPending();
+    EXPECT_TRUE(window.writes.empty());
+    EXPECT_EQ(read, std::nullopt);
+    EXPECT_EQ(window.wakes.load(), 1);  // the closed bridge woke nobody
+  }
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
-#include "win/box_bridge.h"
+#include "engine/box_bridge.h"
 
 #include <algorithm>
 
-namespace sorvel::win {
+namespace sorvel::engine {
 
 struct BoxBridge::Request {
   enum class Kind { kRead, kWrite } kind;
-  engine::JobId job = 0;
-  engine::ResultBox box = engine::ResultBox::Reference1;
+  JobId job = 0;
+  ResultBox box = ResultBox::Reference1;
   std::string text;       // the text to write, or the text read
   bool finished = false;  // guarded by the bridge's mutex
 };
@@ -50,8 +50,8 @@ void BoxBridge::Drain() {
       request = std::move(queue_.front());
       queue_.pop_front();
     }
-    // Carried out without the lock: a write raises the box's change notification, which
-    // counts the new text.
+    // Carried out without the lock: a write raises the box's change event, which counts the
+    // new text, and the window may do more on it.
     if (request->kind == Request::Kind::kRead) {
       request->text = hooks_.readSource ? hooks_.readSource() : std::string();
     } else if (hooks_.currentJob && hooks_.currentJob() == request->job && hooks_.writeResult) {
@@ -65,7 +65,7 @@ void BoxBridge::Drain() {
   }
 }
 
-std::optional<std::string> BoxBridge::ReadSource(engine::JobId job, std::stop_token stop) {
+std::optional<std::string> BoxBridge::ReadSource(JobId job, std::stop_token stop) {
   auto request = std::make_shared<Request>();
   request->kind = Request::Kind::kRead;
   request->job = job;
@@ -75,8 +75,7 @@ std::optional<std::string> BoxBridge::ReadSource(engine::JobId job, std::stop_to
   return std::move(request->text);
 }
 
-void BoxBridge::WriteResult(engine::JobId job, engine::ResultBox box, std::string text,
-                            std::stop_token stop) {
+void BoxBridge::WriteResult(JobId job, ResultBox box, std::string text, std::stop_token stop) {
   auto request = std::make_shared<Request>();
   request->kind = Request::Kind::kWrite;
   request->job = job;
@@ -85,4 +84,4 @@ void BoxBridge::WriteResult(engine::JobId job, engine::ResultBox box, std::strin
   Run(request, stop);
 }
 
-}  // namespace sorvel::win
+}  // namespace sorvel::engine
