@@ -52,8 +52,8 @@ WindowKind KindOf(ControlKind kind) {
   return {WC_STATICW, 0, 0};
 }
 
-const ControlSpec* FindByName(std::span<const ControlSpec> layout, std::wstring_view name) {
-  for (const ControlSpec& control : layout) {
+const ControlEntry* FindByName(std::span<const ControlEntry> layout, std::wstring_view name) {
+  for (const ControlEntry& control : layout) {
     if (name == control.name)
       return &control;
   }
@@ -62,33 +62,33 @@ const ControlSpec* FindByName(std::span<const ControlSpec> layout, std::wstring_
 
 }  // namespace
 
-RECT PlaceInWindow(std::span<const ControlSpec> layout, const ControlSpec& control) {
+RECT PlaceInWindow(std::span<const ControlEntry> layout, const ControlEntry& control) {
   RECT place = control.place;
   if (control.inside != nullptr) {
-    if (const ControlSpec* group = FindByName(layout, control.inside))
+    if (const ControlEntry* group = FindByName(layout, control.inside))
       OffsetRect(&place, group->place.left, group->place.top);
   }
   return place;
 }
 
-std::optional<int> ControlId(std::span<const ControlSpec> layout, std::wstring_view name) {
-  if (const ControlSpec* control = FindByName(layout, name))
+std::optional<int> ControlId(std::span<const ControlEntry> layout, std::wstring_view name) {
+  if (const ControlEntry* control = FindByName(layout, name))
     return control->id;
   return std::nullopt;
 }
 
-const ControlSpec* FindControl(std::span<const ControlSpec> layout, int id) {
-  for (const ControlSpec& control : layout) {
+const ControlEntry* FindControl(std::span<const ControlEntry> layout, int id) {
+  for (const ControlEntry& control : layout) {
     if (control.id == id)
       return &control;
   }
   return nullptr;
 }
 
-void CreateControls(HWND window, std::span<const ControlSpec> layout) {
+void CreateControls(HWND window, std::span<const ControlEntry> layout) {
   const UINT dpi = WindowDpi(window);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  for (const ControlSpec& control : layout) {
+  for (const ControlEntry& control : layout) {
     const WindowKind kind = KindOf(control.kind);
     const RECT place = ScaleRect(PlaceInWindow(layout, control), dpi);
     HWND created = CreateWindowExW(
@@ -102,8 +102,8 @@ void CreateControls(HWND window, std::span<const ControlSpec> layout) {
   }
 }
 
-void PlaceControls(HWND window, std::span<const ControlSpec> layout, UINT dpi) {
-  for (const ControlSpec& control : layout) {
+void PlaceControls(HWND window, std::span<const ControlEntry> layout, UINT dpi) {
+  for (const ControlEntry& control : layout) {
     const RECT place = ScaleRect(PlaceInWindow(layout, control), dpi);
     SetWindowPos(GetDlgItem(window, control.id), nullptr, place.left, place.top,
                  place.right - place.left, place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);

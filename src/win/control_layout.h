@@ -24,7 +24,7 @@ enum class ControlKind {
 
 enum class FontRole { kBox, kGui, kCopyButton, kShare };
 
-struct ControlSpec {
+struct ControlEntry {
   const wchar_t* name;  // the layout name, e.g. L"编辑框1"
   int id;
   ControlKind kind;
@@ -35,16 +35,16 @@ struct ControlSpec {
 };
 
 // The control's place in the window's client area, in layout pixels.
-RECT PlaceInWindow(std::span<const ControlSpec> layout, const ControlSpec& control);
+RECT PlaceInWindow(std::span<const ControlEntry> layout, const ControlEntry& control);
 
 // The id of the control with the given layout name.
-std::optional<int> ControlId(std::span<const ControlSpec> layout, std::wstring_view name);
-const ControlSpec* FindControl(std::span<const ControlSpec> layout, int id);
+std::optional<int> ControlId(std::span<const ControlEntry> layout, std::wstring_view name);
+const ControlEntry* FindControl(std::span<const ControlEntry> layout, int id);
 
 // Creates every control of the table as a child of `window`, at the window's DPI.
-void CreateControls(HWND window, std::span<const ControlSpec> layout);
+void CreateControls(HWND window, std::span<const ControlEntry> layout);
 // Places every control again at the given DPI (after a DPI change).
-void PlaceControls(HWND window, std::span<const ControlSpec> layout, UINT dpi);
+void PlaceControls(HWND window, std::span<const ControlEntry> layout, UINT dpi);
 
 // Whether the control is a multi-line box, which takes Enter itself.
 bool IsTextBox(HWND control);

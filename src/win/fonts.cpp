@@ -81,8 +81,8 @@ HFONT WindowFonts::Get(FontRole role) const {
   return gui_;
 }
 
-void ApplyFonts(HWND window, std::span<const ControlSpec> layout, const WindowFonts& fonts) {
-  for (const ControlSpec& control : layout) {
+void ApplyFonts(HWND window, std::span<const ControlEntry> layout, const WindowFonts& fonts) {
+  for (const ControlEntry& control : layout) {
     SendMessageW(GetDlgItem(window, control.id), WM_SETFONT,
                  reinterpret_cast<WPARAM>(fonts.Get(control.font)), TRUE);
   }

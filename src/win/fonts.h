@@ -35,6 +35,6 @@ class WindowFonts {
 };
 
 // Gives every control of the layout its font.
-void ApplyFonts(HWND window, std::span<const ControlSpec> layout, const WindowFonts& fonts);
+void ApplyFonts(HWND window, std::span<const ControlEntry> layout, const WindowFonts& fonts);
 
 }  // namespace sorvel::win

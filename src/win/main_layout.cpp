@@ -35,7 +35,7 @@ using enum FontRole;
 // Each box sits at the left; the group box to its right holds the box's label and, for the
 // source box, 修改, else the box's overlap share (in the strip between the label and the
 // button) and copy button. Table order is the tab order.
-const ControlSpec kMainLayout[] = {
+const ControlEntry kMainLayout[] = {
     {L"编辑框1", 101, kTextBox, nullptr, At(8, 8, 627, 93), L"", kBox},
     {L"分组框1", 401, kGroupBox, nullptr, At(640, 35, 70, 75), L"原文", kGui},
     {L"标签1", 301, kCentredLabel, L"分组框1", At(4, 18, 60, 20), L"0字", kGui},
@@ -65,11 +65,11 @@ const ControlSpec kMainLayout[] = {
 
 }  // namespace
 
-std::span<const ControlSpec> MainLayout() {
+std::span<const ControlEntry> MainLayout() {
   return kMainLayout;
 }
 
-RECT MainPlace(const ControlSpec& control, engine::LayoutSize client) {
+RECT MainPlace(const ControlEntry& control, engine::LayoutSize client) {
   if (IsBox(control.id))
     return ToRect(engine::MainBoxPlace(control.id - kMainBoxId - 1, client));
   if (IsGroup(control.id))
@@ -79,8 +79,8 @@ RECT MainPlace(const ControlSpec& control, engine::LayoutSize client) {
   RECT place = control.place;
   if (control.inside != nullptr) {
     if (const std::optional<int> group = ControlId(kMainLayout, control.inside)) {
-      if (const ControlSpec* spec = FindControl(kMainLayout, *group)) {
-        const RECT groupPlace = MainPlace(*spec, client);
+      if (const ControlEntry* entry = FindControl(kMainLayout, *group)) {
+        const RECT groupPlace = MainPlace(*entry, client);
         OffsetRect(&place, groupPlace.left, groupPlace.top);
       }
     }
@@ -94,7 +94,7 @@ void PlaceMainControls(HWND window, UINT dpi) {
   const int layoutDpi = static_cast<int>(kLayoutDpi);
   const engine::LayoutSize client{MulDiv(area.right, layoutDpi, static_cast<int>(dpi)),
                                   MulDiv(area.bottom, layoutDpi, static_cast<int>(dpi))};
-  for (const ControlSpec& control : kMainLayout) {
+  for (const ControlEntry& control : kMainLayout) {
     const RECT place = ScaleRect(MainPlace(control, client), dpi);
     SetWindowPos(GetDlgItem(window, control.id), nullptr, place.left, place.top,
                  place.right - place.left, place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -18,12 +18,12 @@ inline constexpr int kMainShareId = 310;  // + box number
 // The notice a child of 编辑框1 shows when 修改 finds nothing to reword.
 inline constexpr int kSourceNoticeId = 501;
 
-std::span<const ControlSpec> MainLayout();
+std::span<const ControlEntry> MainLayout();
 
 // The control's place in the client area, in layout pixels, when the client area is
 // `client`: the boxes, their group boxes and 参数设置 follow the growing window, and what sits
 // in a group box moves with it.
-RECT MainPlace(const ControlSpec& control, engine::LayoutSize client);
+RECT MainPlace(const ControlEntry& control, engine::LayoutSize client);
 // Places every control of the main window for the window's client size at the DPI.
 void PlaceMainControls(HWND window, UINT dpi);
 

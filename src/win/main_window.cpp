@@ -174,8 +174,8 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam > kCopyFeedbackTimer + 1 && wParam <= kCopyFeedbackTimer + 5) {
         const int button = static_cast<int>(wParam - kCopyFeedbackTimer);
         KillTimer(window, wParam);
-        if (const ControlSpec* spec = FindControl(MainLayout(), kMainButtonId + button))
-          ReplaceWindowText(GetDlgItem(window, spec->id), spec->text);
+        if (const ControlEntry* entry = FindControl(MainLayout(), kMainButtonId + button))
+          ReplaceWindowText(GetDlgItem(window, entry->id), entry->text);
         return 0;
       }
       return DefWindowProcW(window, message, wParam, lParam);

@@ -17,7 +17,7 @@ using enum ControlKind;
 using enum FontRole;
 
 // Table order is the tab order: from the title down to the buttons.
-const ControlSpec kSettingsLayout[] = {
+const ControlEntry kSettingsLayout[] = {
     {L"标签3", 303, kLeftLabel, nullptr, At(23, 9, 80, 25), L"程序标题：", kGui},
     {L"编辑框3", kTitleFieldId, kField, nullptr, At(110, 8, 250, 25), L"", kGui},
     {L"标签1", 301, kLeftLabel, nullptr, At(25, 40, 80, 25), L"APPID：", kGui},
@@ -29,12 +29,12 @@ const ControlSpec kSettingsLayout[] = {
 };
 
 // The reason line, then the usual controls one line lower.
-std::vector<ControlSpec> WithReasonLine() {
+std::vector<ControlEntry> WithReasonLine() {
   static const std::wstring reason = GbkToWide(engine::CredentialsMissingReason());
-  std::vector<ControlSpec> layout;
+  std::vector<ControlEntry> layout;
   layout.push_back({L"提示标签", kReasonLabelId, kCentredLabel, nullptr, At(12, 8, 350, 20),
                     reason.c_str(), kGui});
-  for (ControlSpec control : kSettingsLayout) {
+  for (ControlEntry control : kSettingsLayout) {
     OffsetRect(&control.place, 0, kReasonLineHeight);
     layout.push_back(control);
   }
@@ -43,10 +43,10 @@ std::vector<ControlSpec> WithReasonLine() {
 
 }  // namespace
 
-std::span<const ControlSpec> SettingsLayout(SettingsReason reason) {
+std::span<const ControlEntry> SettingsLayout(SettingsReason reason) {
   if (reason == SettingsReason::kAsked)
     return kSettingsLayout;
-  static const std::vector<ControlSpec> withReason = WithReasonLine();
+  static const std::vector<ControlEntry> withReason = WithReasonLine();
   return withReason;
 }
 

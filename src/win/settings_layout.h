@@ -24,7 +24,7 @@ inline constexpr int kSaveButtonId = 202;
 // 提示标签: the line that says why the window opened.
 inline constexpr int kReasonLabelId = 304;
 
-std::span<const ControlSpec> SettingsLayout(SettingsReason reason = SettingsReason::kAsked);
+std::span<const ControlEntry> SettingsLayout(SettingsReason reason = SettingsReason::kAsked);
 SIZE SettingsOuterSize(SettingsReason reason);
 
 }  // namespace sorvel::win

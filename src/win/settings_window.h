@@ -41,7 +41,7 @@ class SettingsWindow {
   HWND window_ = nullptr;
   HWND owner_;
   engine::CredentialStore& credentials_;
-  std::span<const ControlSpec> layout_;
+  std::span<const ControlEntry> layout_;
   std::unique_ptr<WindowFonts> fonts_;
 };
 

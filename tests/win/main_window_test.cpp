@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, OpensCentredAtItsFirstSizeWithItsIcon) {
   EXPECT_EQ(outer.top, screen.top + (screen.bottom - screen.top - height) / 2);
 
   // Every control lies inside the client area.
-  for (const ControlSpec& control : MainLayout()) {
+  for (const ControlEntry& control : MainLayout()) {
     const RECT place = testing::PlaceOf(GetDlgItem(window.Handle(), control.id));
     RECT both{};
     IntersectRect(&both, &place, &client);

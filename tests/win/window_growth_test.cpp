@@ -115,7 +115,7 @@ TEST_F(WindowGrowthTest, ExtraRoomGoesToTheBoxesAndGroupsStayBesideThem) {
   ResizeClient(window.Handle(), kFirstClient);
   ASSERT_TRUE(PumpUntil([&] { return ClientOf(window.Handle()).cx == kFirstClient.cx; }));
   const UINT dpi = WindowDpi(window.Handle());
-  for (const ControlSpec& control : MainLayout())
+  for (const ControlEntry& control : MainLayout())
     ExpectAt(GetDlgItem(window.Handle(), control.id), PlaceInWindow(MainLayout(), control), dpi);
 }
 
