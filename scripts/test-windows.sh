@@ -9,7 +9,10 @@ build=$(SORVEL_WERROR=${SORVEL_WERROR:-ON} bash "$root/scripts/build-windows.sh"
 while [ ! -f "$build/CTestTestfile.cmake" ] && [ "$build" != / ]; do build=$(dirname "$build"); done
 # Wine's own server goes when the tests are done, so no process outlives the run.
 trap 'WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true' EXIT
-# A test program that fails is run once more: Wine now and then fails to start a program
-# (it ends at once with no output) while another starts beside it; a real failure fails twice.
+# The prefix is made before the tests, so its first start counts against no test's limit.
+sh "$root/cmake/wine-run.sh" "$build/wineprefix" wineboot
+# One program at a time: two Wine programs starting at the same moment now and then stall
+# for minutes or end at once with no output. A program that fails is run once more, so such
+# a start cannot fail the suite while a real failure still fails twice.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$build" --output-on-failure -j2 --repeat until-pass:2 ${SORVEL_CTEST_ARGS:-}
+  ctest --test-dir "$build" --output-on-failure -j1 --repeat until-pass:2 ${SORVEL_CTEST_ARGS:-}
