@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/engine_texts.h"
+#include "text/encoding.h"
 
 namespace sorvel::engine {
 namespace {
@@ -12,6 +13,9 @@ const std::string& BaiduErrorStart() {
   static const std::string start = Gbk("百度翻译返回错误（");
   return start;
 }
+
+// Longer than any notice's first line, in UTF-16 units.
+constexpr std::size_t kLongestNoticeLine = 512;
 
 }  // namespace
 
@@ -26,6 +30,13 @@ bool IsBoxNotice(std::string_view gbkText) {
       return true;
   }
   return firstLine.starts_with(BaiduErrorStart());
+}
+
+bool IsBoxNotice(std::u16string_view boxText) {
+  const std::u16string_view firstLine = boxText.substr(0, boxText.find_first_of(u"\r\n"));
+  if (firstLine.size() > kLongestNoticeLine)
+    return false;
+  return IsBoxNotice(text::Utf16ToGbk(firstLine));
 }
 
 }  // namespace sorvel::engine

@@ -65,6 +65,10 @@ bool IsOverlapSpace(char32_t c) {
   }
 }
 
+bool IsBlank(std::u16string_view text) {
+  return CountNonSpace(text) == 0;
+}
+
 int SharePercent(const Overlap& overlap) {
   if (overlap.characters == 0)
     return -1;

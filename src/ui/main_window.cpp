@@ -12,6 +12,7 @@
 #include "engine/engine_texts.h"
 #include "engine/window_texts.h"
 #include "text/count_characters.h"
+#include "text/overlap.h"
 #include "ui/app_icon.h"
 #include "ui/box_bridge.h"
 #include "ui/caption.h"
@@ -54,10 +55,6 @@ QPushButton* AddButton(QWidget* parent, int number, const QString& text, QRect g
 
 // No text to reword: nothing, or white space only (ASCII white space, line breaks, tabs,
 // full-width spaces and the other Unicode spaces).
-bool IsBlank(const QString& text) {
-  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
-}
-
 int ResultIndex(engine::ResultBox box) {
   return static_cast<int>(box) - 1;  // 编辑框2..5 are boxes_[1..4]
 }
@@ -191,7 +188,7 @@ void MainWindow::Modify() {
   // Checked before the credentials: a press with nothing to reword could not start a job
   // whatever the settings say, and a notice says so without a modal window in the way. The
   // results stay, and so does the running job.
-  if (IsBlank(boxes_[0]->toPlainText())) {
+  if (text::IsBlank(Utf16View(boxes_[0]->toPlainText()))) {
     sourceNotice_->show();
     return;
   }

@@ -11,26 +11,6 @@
 #include "ui/qt_text_conversion.h"
 
 namespace sorvel::ui {
-namespace {
-
-std::u16string_view Utf16(const QString& text) {
-  return {reinterpret_cast<const char16_t*>(text.constData()),
-          static_cast<std::size_t>(text.size())};
-}
-
-// The engine's notices and messages are one short first line (more lines may follow); a
-// longer first line is a translation, and is not converted to be compared.
-constexpr qsizetype kLongestNoticeLine = 512;
-
-bool IsNotice(const QString& text) {
-  const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
-  const QString firstLine = lineEnd < 0 ? text : text.left(lineEnd);
-  if (firstLine.size() > kLongestNoticeLine)
-    return false;
-  return engine::IsBoxNotice(QStringToGbk(firstLine));
-}
-
-}  // namespace
 
 QColor OverlapMarkColour() {
   return QColor(0xFF, 0xDE, 0x8A);
@@ -63,7 +43,7 @@ OverlapMarker::OverlapMarker(QPlainTextEdit& source, const std::array<QPlainText
 
 void OverlapMarker::SourceChanged() {
   const QString source = source_.toPlainText();
-  finder_.Index(Utf16(source));
+  finder_.Index(Utf16View(source));
   for (std::size_t i = 0; i < results_.size(); ++i)
     Refresh(i);
 }
@@ -73,8 +53,9 @@ void OverlapMarker::Refresh(std::size_t index) {
   const QString text = box.toPlainText();
   QList<QTextEdit::ExtraSelection> marks;
   int percent = -1;
-  if (!IsNotice(text)) {
-    const text::Overlap overlap = finder_.Find(Utf16(text), static_cast<std::size_t>(matchRun_));
+  if (!engine::IsBoxNotice(Utf16View(text))) {
+    const text::Overlap overlap =
+        finder_.Find(Utf16View(text), static_cast<std::size_t>(matchRun_));
     percent = text::SharePercent(overlap);
     QTextCharFormat format;
     format.setBackground(OverlapMarkColour());

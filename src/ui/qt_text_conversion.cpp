@@ -22,8 +22,11 @@ QString GbkToQString(std::string_view gbk) {
 }
 
 std::string QStringToGbk(const QString& text) {
-  return text::Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                              static_cast<std::size_t>(text.size())));
+  return text::Utf16ToGbk(Utf16View(text));
+}
+
+std::u16string_view Utf16View(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
 }  // namespace sorvel::ui

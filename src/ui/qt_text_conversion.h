@@ -18,4 +18,7 @@ QString GbkToBoxText(std::string_view gbk);
 QString GbkToQString(std::string_view gbk);
 std::string QStringToGbk(const QString& text);
 
+// The QString's own UTF-16 units, for the core's text functions; valid while it lives.
+std::u16string_view Utf16View(const QString& text);
+
 }  // namespace sorvel::ui

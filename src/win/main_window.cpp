@@ -55,13 +55,6 @@ void RegisterClassOnce(WNDPROC windowProc) {
   (void)registered;
 }
 
-// No text to reword: nothing, or white space only (ASCII white space, line breaks, tabs,
-// full-width and the other Unicode spaces).
-bool IsBlank(std::wstring_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](wchar_t c) { return text::IsOverlapSpace(static_cast<char32_t>(c)); });
-}
-
 // The source box draws the notice that lies over it: dark red on the box's own background.
 LRESULT CALLBACK ColourSourceNotice(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
                                     UINT_PTR /*id*/, DWORD_PTR /*data*/) {
@@ -331,7 +324,7 @@ void MainWindow::Modify() {
   // Checked before the credentials: a press with nothing to reword could not start a job
   // whatever the settings say, and a notice says so without a modal window in the way. The
   // results stay, and so does the running job.
-  if (IsBlank(WindowText(Control(L"编辑框1")))) {
+  if (text::IsBlank(Utf16View(WindowText(Control(L"编辑框1"))))) {
     ShowWindow(SourceNotice(), SW_SHOWNA);
     return;
   }

@@ -13,8 +13,12 @@ std::wstring GbkToWide(std::string_view gbk) {
 }
 
 std::string WideToGbk(std::wstring_view wide) {
-  const std::u16string utf16(wide.begin(), wide.end());
-  return text::Utf16ToGbk(utf16);
+  return text::Utf16ToGbk(Utf16View(wide));
+}
+
+std::u16string_view Utf16View(std::wstring_view wide) {
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
+  return {reinterpret_cast<const char16_t*>(wide.data()), wide.size()};
 }
 
 std::wstring GbkToBoxText(std::string_view gbk) {

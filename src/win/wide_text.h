@@ -13,6 +13,8 @@ namespace sorvel::win {
 std::wstring GbkToWide(std::string_view gbk);
 // Characters GBK lacks become '?'.
 std::string WideToGbk(std::wstring_view wide);
+// The same units seen as UTF-16 (wchar_t is UTF-16 on Windows), for the core's text functions.
+std::u16string_view Utf16View(std::wstring_view wide);
 
 // The box form of a GBK text: CR LF, and a lone CR or LF, each become CR LF, the only line
 // break a multi-line edit control shows.

@@ -8,6 +8,7 @@
 
 #include "engine/baidu_answer.h"
 #include "engine/engine_texts.h"
+#include "text/encoding.h"
 
 namespace sorvel::engine {
 namespace {
@@ -38,6 +39,17 @@ TEST(BoxNoticesTest, TranslationsAreNotNotices) {
   };
   for (const std::string& text : texts)
     EXPECT_FALSE(IsBoxNotice(text));
+}
+
+TEST(BoxNoticesTest, ABoxTextAsAWindowHoldsItIsToldTheSameWay) {
+  const std::u16string waiting = text::GbkToUtf16(WaitingNotice());
+  EXPECT_TRUE(IsBoxNotice(waiting));
+  EXPECT_TRUE(IsBoxNotice(waiting + u"\r\n" + text::GbkToUtf16(Gbk("（第 2/5 段）"))));
+  EXPECT_TRUE(IsBoxNotice(waiting + u"\n" + std::u16string(5000, u'x')));
+  EXPECT_FALSE(IsBoxNotice(std::u16string(u"\u7B2C\u4E00\u6BB5\r\n") + waiting));
+  // A first line longer than any notice is a translation, however it begins.
+  EXPECT_FALSE(IsBoxNotice(waiting + std::u16string(600, u'x')));
+  EXPECT_FALSE(IsBoxNotice(std::u16string()));
 }
 
 }  // namespace

@@ -158,6 +158,16 @@ TEST(OverlapTest, AFinderIndexedAgainForgetsTheOldSource) {
   EXPECT_EQ(finder.Find(kSource, 1).sharedCharacters, 0u);
 }
 
+TEST(OverlapTest, BlankIsNothingButWhiteSpace) {
+  const std::u16string blank[] = {u"", u" \r\n\t", u"\u3000\u00A0", u"\u200B\uFEFF\u2028"};
+  for (const std::u16string& text : blank)
+    EXPECT_TRUE(IsBlank(text));
+  // Any other character, punctuation and a lone surrogate included, is something to reword.
+  const std::u16string words[] = {u"a", u" \u4E2D ", u"\u3000\u3002", u"\xD800", u"\U0002A6A5"};
+  for (const std::u16string& text : words)
+    EXPECT_FALSE(IsBlank(text));
+}
+
 TEST(OverlapTest, SharePercentRoundsButKeepsNoneAndAllExact) {
   struct Share {
     std::size_t shared;
