@@ -173,6 +173,7 @@ TEST(FormPost, RedirectLoopEnds) {
 TEST(FormPost, ConnectionResetHalfWayKeepsTheBytesRead) {
   LoopbackServer server([](const RawRequest&, Connection& connection) {
     connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"dst\":\"par");
+    // A reset discards what the client has not read yet; the case is about bytes it has.
     std::this_thread::sleep_for(50ms);
     connection.Reset();
   });
