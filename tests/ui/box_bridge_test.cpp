@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/bridge_workers.h"
 #include "ui_fixture.h"
 
 namespace sorvel::ui {
@@ -65,25 +66,9 @@ TEST(BoxBridge, TheQueuedCallCarriesOutRequestsOnTheUiThreadWhileWorkersWait) {
   FakeWindow window;
   BoxBridge bridge(window.Hooks());
   constexpr int kRounds = 10;
-  std::atomic<int> finished = 0;
-  std::vector<std::optional<std::string>> reads(4);
-  std::vector<std::jthread> workers;
-  const ResultBox boxes[4] = {ResultBox::Reference1, ResultBox::Reference2, ResultBox::Reference3,
-                              ResultBox::Reference4};
-  for (std::size_t worker = 0; worker < 4; ++worker) {
-    workers.emplace_back([&, worker](std::stop_token stop) {
-      for (int i = 0; i < kRounds; ++i) {
-        reads[worker] = bridge.ReadSource(7, stop);
-        bridge.WriteResult(7, boxes[worker], "result " + std::to_string(i), stop);
-      }
-      ++finished;
-    });
-  }
   // Only the UI thread's event loop carries them out.
-  ASSERT_TRUE(WaitUntil([&] { return finished == 4; }));
-  workers.clear();
-  for (const auto& read : reads)
-    EXPECT_EQ(read, "source text");
+  sorvel::testing::RunFourWorkersThroughTheBridge(
+      bridge, kRounds, [](const auto& done) { return WaitUntil(done); }, "source text");
   EXPECT_EQ(window.writes.size(), 4u * kRounds);
   EXPECT_FALSE(window.ranOffUiThread);
 }
