@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/baidu_answer.h"
+#include "services/baidu/baidu_answer.h"
 #include "text/encoding.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/sogou_answer.h"
+#include "services/sogou/sogou_answer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using sorvel::engine::CleanSogouTranslation;

@@ -4,4 +4,4 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 build=$(bash "$root/scripts/build.sh" | tail -n 1)
-exec "$build/src/ui/sorvel"
+exec "$build/src/qt/sorvel"

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   }
   QTextStream pixels(&pixelsFile);
   pixels << "// Generated from data/sorvel.svg by sorvel_icon_render while building.\n"
-         << "#include \"ui/icon_pixels.h\"\n\nnamespace sorvel::ui {\nnamespace {\n\n";
+         << "#include \"qt/icon_pixels.h\"\n\nnamespace sorvel::qt {\nnamespace {\n\n";
   QString table;
   for (const int size : {16, 32, 48, 64, 128}) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     table += QStringLiteral("    {%1, kPixels%1, %2},\n").arg(size).arg(colours);
   }
   pixels << "}  // namespace\n\nconst IconPixels kIconPixels[kIconSizeCount] = {\n"
-         << table << "};\n\n}  // namespace sorvel::ui\n";
+         << table << "};\n\n}  // namespace sorvel::qt\n";
   pixels.flush();
   return pixelsFile.error() == QFile::NoError ? 0 : 1;
 }

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "config/config_location.h"
+#include "qt/main_window.h"
 #include "screenshot_texts.h"
 #include "text/encoding.h"
-#include "ui/main_window.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     return 1;
   sorvel::config::SetProgramFolderForTesting(folder.path().toStdString());
 
-  sorvel::ui::MainWindow window;
+  sorvel::qt::MainWindow window;
   window.show();
   window.SetBoxText(1, sorvel::text::Utf8ToUtf16(sorvel::tools::kPassage));
   for (int i = 0; i < 4; ++i)

@@ -26,16 +26,16 @@
 #include <thread>
 #include <vector>
 
-#include "engine/baidu_answer.h"
-#include "engine/baidu_leg.h"
-#include "engine/credentials.h"
-#include "engine/engine_texts.h"
-#include "engine/leg_context.h"
-#include "engine/sogou_answer.h"
-#include "engine/sogou_leg.h"
-#include "engine/translation_bound.h"
+#include "services/baidu/baidu_answer.h"
+#include "services/baidu/baidu_leg.h"
+#include "services/common/credentials.h"
+#include "services/common/engine_texts.h"
+#include "services/common/leg_context.h"
+#include "services/sogou/sogou_answer.h"
+#include "services/sogou/sogou_leg.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
+#include "text/translation_bound.h"
 
 namespace {
 
@@ -189,7 +189,7 @@ Figures Timed(F read) {
 }  // namespace
 
 int main() {
-  const std::size_t limit = sorvel::engine::LongestTranslation(sizeof kSource - 1);
+  const std::size_t limit = sorvel::text::LongestTranslation(sizeof kSource - 1);
   std::printf("One try of a leg against a fake service on 127.0.0.1 (30 MiB answers):\n");
   const std::pair<const char*, std::string (*)()> baiduCases[] = {
       {"Baidu leg, bare \"dst markers", BareMarkers},

@@ -22,11 +22,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/baidu_leg.h"
-#include "engine/engine_texts.h"
-#include "engine/leg_context.h"
-#include "engine/paraphrase_job.h"
-#include "engine/sogou_leg.h"
+#include "jobs/paraphrase_job.h"
+#include "services/baidu/baidu_leg.h"
+#include "services/common/engine_texts.h"
+#include "services/common/leg_context.h"
+#include "services/sogou/sogou_leg.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 

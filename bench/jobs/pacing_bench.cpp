@@ -28,10 +28,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/baidu_edition.h"
-#include "engine/engine_texts.h"
-#include "engine/paraphrase_job.h"
-#include "engine/request_pacer.h"
+#include "accounts/baidu_edition.h"
+#include "jobs/paraphrase_job.h"
+#include "services/baidu/baidu_pace.h"
+#include "services/common/engine_texts.h"
+#include "services/common/request_pacer.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 

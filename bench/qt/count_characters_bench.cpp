@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/window_texts.h"
+#include "qt/qt_text.h"
+#include "qt/text_box.h"
 #include "text/count_characters.h"
 #include "text/encoding.h"
-#include "ui/qt_text.h"
-#include "ui/text_box.h"
 
 namespace {
 
@@ -37,12 +37,12 @@ void BM_CountCharacters1MiB(benchmark::State& state) {
 BENCHMARK(BM_CountCharacters1MiB)->Unit(benchmark::kMillisecond);
 
 void BM_BoxCounterUpdate1MiB(benchmark::State& state) {
-  sorvel::ui::TextBox box;
+  sorvel::qt::TextBox box;
   QLabel label;
   box.SetText(sorvel::text::Utf8ToUtf16(OneMiBOfText()));
   for (auto _ : state) {
     const auto count = sorvel::text::CountCharacters(box.Text());
-    label.setText(sorvel::ui::FromUtf8(sorvel::app::CounterText(count)));
+    label.setText(sorvel::qt::FromUtf8(sorvel::app::CounterText(count)));
   }
 }
 BENCHMARK(BM_BoxCounterUpdate1MiB)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,7 @@
 //   baidu-markers  a Baidu answer of 30 MiB of empty {"dst":""} entries
 // Targets: no gap over 100 ms; peak memory within a small multiple of the 32 MiB answer.
 //
-// Usage: bench_ui_oversized [scenario]   (without one: every scenario in turn)
+// Usage: bench_qt_oversized [scenario]   (without one: every scenario in turn)
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -34,11 +34,11 @@
 
 #include "config/config.h"
 #include "config/config_location.h"
+#include "qt/main_window.h"
+#include "qt/text_box.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 #include "text/encoding.h"
-#include "ui/main_window.h"
-#include "ui/text_box.h"
 
 extern char** environ;
 
@@ -172,7 +172,7 @@ int RunScenario(const std::string& name) {
 
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
-  char program[] = "bench_ui_oversized";
+  char program[] = "bench_qt_oversized";
   char* qtArgv[] = {program, nullptr};
   QApplication app(qtArgc, qtArgv);
 
@@ -196,12 +196,12 @@ int RunScenario(const std::string& name) {
   std::string arrived;
   bool timedOut = false;
   {
-    sorvel::ui::MainWindow window;
+    sorvel::qt::MainWindow window;
     window.show();
-    std::vector<sorvel::ui::TextBox*> results;
+    std::vector<sorvel::qt::TextBox*> results;
     for (const int number : watched) {
       results.push_back(
-          window.findChild<sorvel::ui::TextBox*>(QStringLiteral("编辑框%1").arg(number)));
+          window.findChild<sorvel::qt::TextBox*>(QStringLiteral("编辑框%1").arg(number)));
     }
 
     auto lastTick = Clock::now();

@@ -4,7 +4,7 @@
 // read when it has ended (it idles briefly first). A third probe, the minimal program with
 // one line of Chinese text, shows how much of the difference is the cost of showing
 // Chinese at all.
-// Usage: bench_ui_startup [runs, default 15]
+// Usage: bench_qt_startup [runs, default 15]
 
 #include <fcntl.h>
 #include <spawn.h>

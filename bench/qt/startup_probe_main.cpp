@@ -1,10 +1,10 @@
-// The program's own start-up, as in src/ui/main.cpp, with a reporter that tells the
+// The program's own start-up, as in src/qt/main.cpp, with a reporter that tells the
 // start-up benchmark when the main window has been shown and idles before quitting.
 
 #include <QApplication>
 
+#include "qt/main_window.h"
 #include "shown_reporter.h"
-#include "ui/main_window.h"
 
 int main(int /*argc*/, char** argv) {
   int qtArgc = 1;
@@ -12,7 +12,7 @@ int main(int /*argc*/, char** argv) {
   QApplication app(qtArgc, qtArgv);
   QGuiApplication::setDesktopFileName(QStringLiteral("sorvel"));
   {
-    sorvel::ui::MainWindow window;
+    sorvel::qt::MainWindow window;
     sorvel::bench::ShownReporter reporter(window, 500);
     window.show();
     QApplication::exec();

@@ -1,7 +1,6 @@
-#include "engine/baidu_edition.h"
+#include "accounts/baidu_edition.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace sorvel::engine {
 
@@ -27,18 +26,6 @@ std::chrono::milliseconds PaceIntervalOf(BaiduEdition edition) {
 std::chrono::milliseconds PaceMarginOf(BaiduEdition edition) {
   using std::chrono::milliseconds;
   return std::clamp(PaceIntervalOf(edition) / 20, milliseconds(3), milliseconds(25));
-}
-
-std::shared_ptr<RequestPacer> EditionPacer(BaiduEdition edition,
-                                           std::shared_ptr<PacerClock> clock) {
-  auto pacer = std::make_shared<RequestPacer>(RequestPacer::Pace::kPaced, PaceIntervalOf(edition),
-                                              PaceMarginOf(edition), std::move(clock));
-  UseEditionRate(*pacer, edition);
-  return pacer;
-}
-
-void UseEditionRate(RequestPacer& pacer, BaiduEdition edition) {
-  pacer.UseKnownRate(PaceIntervalOf(edition), PaceMarginOf(edition));
 }
 
 }  // namespace sorvel::engine

@@ -6,9 +6,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <memory>
-
-#include "engine/request_pacer.h"
 
 namespace sorvel::engine {
 
@@ -29,13 +26,6 @@ std::chrono::milliseconds PaceIntervalOf(BaiduEdition edition);
 // it, at least 3 ms and at most 25 ms (a fixed 25 ms would cost the faster editions a quarter
 // of their rate and more).
 std::chrono::milliseconds PaceMarginOf(BaiduEdition edition);
-
-// A queue for the Baidu requests of the process, spaced at the edition's rate from the first
-// request on; a refusal for the rate slows it.
-std::shared_ptr<RequestPacer> EditionPacer(BaiduEdition edition,
-                                           std::shared_ptr<PacerClock> clock = SteadyPacerClock());
-// Puts another edition's rate into force; the same edition again keeps a slowed pace.
-void UseEditionRate(RequestPacer& pacer, BaiduEdition edition);
 
 // The account as the settings window last saved it: its edition, and whether requests may go
 // on once this month's free amount is used up (the service then bills the account).

@@ -1,4 +1,4 @@
-#include "engine/usage_ledger.h"
+#include "accounts/usage_ledger.h"
 
 #include <algorithm>
 #include <cstdio>

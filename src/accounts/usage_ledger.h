@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/service.h"
+#include "accounts/service.h"
 
 namespace sorvel::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/usage_texts.h"
+#include "accounts/usage_texts.h"
 
 namespace sorvel::engine {
 namespace {

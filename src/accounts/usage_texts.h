@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/baidu_edition.h"
+#include "accounts/baidu_edition.h"
 
 namespace sorvel::engine {
 

@@ -1,26 +1,14 @@
 #include "app/baidu_account_rows.h"
 
+#include "accounts/baidu_edition.h"
+#include "accounts/usage_texts.h"
 #include "config/save_notice.h"
-#include "engine/baidu_edition.h"
-#include "engine/usage_texts.h"
 #include "text/encoding.h"
 
 namespace sorvel::app {
 namespace {
 
 constexpr int kEditionCount = 3;
-
-engine::BaiduEdition EngineEdition(config::BaiduEditionSetting edition) {
-  switch (edition) {
-    case config::BaiduEditionSetting::kAdvanced:
-      return engine::BaiduEdition::kAdvanced;
-    case config::BaiduEditionSetting::kPremium:
-      return engine::BaiduEdition::kPremium;
-    case config::BaiduEditionSetting::kStandard:
-      break;
-  }
-  return engine::BaiduEdition::kStandard;
-}
 
 }  // namespace
 
@@ -29,8 +17,7 @@ void LoadBaiduAccountRows(SettingsView& view, SettingsTarget& target) {
   view.SetChoice("选择框1", static_cast<int>(account.edition));
   view.SetChecked("复选框1", account.beyondFree);
   const config::StoredUsage use = target.MonthlyUse();
-  const std::uint64_t baiduFree =
-      engine::LimitsOf(EngineEdition(account.edition)).freeCharactersMonth;
+  const std::uint64_t baiduFree = engine::LimitsOf(account.edition).freeCharactersMonth;
   view.SetFieldText("标签5", text::Utf8ToUtf16(engine::MonthlyUseLine(use.baidu, baiduFree)));
   view.SetFieldText(
       "标签9", text::Utf8ToUtf16("腾讯云" + engine::MonthlyUseLine(
@@ -41,7 +28,7 @@ void SaveBaiduAccountRows(SettingsView& view, SettingsTarget& target, std::strin
   config::BaiduAccountSettings account;
   const int choice = view.Choice("选择框1");
   if (choice > 0 && choice < kEditionCount)
-    account.edition = static_cast<config::BaiduEditionSetting>(choice);
+    account.edition = static_cast<engine::BaiduEdition>(choice);
   account.beyondFree = view.Checked("复选框1");
   const config::SaveResult saved = config::SaveBaiduAccount(account);
   target.ApplyBaiduAccount(account);  // the next leg uses these, and the pacer at once

@@ -20,7 +20,7 @@
 #include <stop_token>
 #include <string>
 
-#include "engine/box_access.h"
+#include "services/common/box_access.h"
 
 namespace sorvel::app {
 

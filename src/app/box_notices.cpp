@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/engine_texts.h"
+#include "services/common/engine_texts.h"
 #include "text/encoding.h"
 
 namespace sorvel::app {

@@ -9,9 +9,10 @@
 #include "config/baidu_account_config.h"
 #include "config/config.h"
 #include "config/options.h"
-#include "engine/diagnostics.h"
-#include "engine/engine_texts.h"
-#include "engine/paraphraser.h"
+#include "jobs/paraphraser.h"
+#include "services/baidu/baidu_pace.h"
+#include "services/common/diagnostics.h"
+#include "services/common/engine_texts.h"
 #include "text/count_characters.h"
 #include "text/encoding.h"
 
@@ -32,22 +33,6 @@ bool IsResultBox(int box) {
 
 std::u16string Utf16(std::string_view utf8) {
   return text::Utf8ToUtf16(utf8);
-}
-
-engine::BaiduAccount EngineAccount(const config::BaiduAccountSettings& account) {
-  engine::BaiduAccount engineAccount;
-  switch (account.edition) {
-    case config::BaiduEditionSetting::kAdvanced:
-      engineAccount.edition = engine::BaiduEdition::kAdvanced;
-      break;
-    case config::BaiduEditionSetting::kPremium:
-      engineAccount.edition = engine::BaiduEdition::kPremium;
-      break;
-    case config::BaiduEditionSetting::kStandard:
-      break;
-  }
-  engineAccount.beyondFree = account.beyondFree;
-  return engineAccount;
 }
 
 engine::EngineSettings SettingsFromConfig(std::shared_ptr<engine::SecondServiceStore> second) {
@@ -83,7 +68,7 @@ MainPresenter::MainPresenter(MainView& view) : view_(view), matchRun_(config::Lo
 
 engine::EngineSettings MainPresenter::EngineSettingsFromConfig() {
   engine::EngineSettings settings = SettingsFromConfig(secondService_);
-  const engine::BaiduAccount account = EngineAccount(config::LoadBaiduAccount());
+  const engine::BaiduAccount account = config::LoadBaiduAccount();
   baiduAccount_ = std::make_shared<engine::LockedValue<engine::BaiduAccount>>();
   baiduAccount_->Set(account);
   settings.baiduAccount = baiduAccount_;
@@ -245,10 +230,9 @@ void MainPresenter::ApplySettings(const config::Settings& settings) {
 }
 
 void MainPresenter::ApplyBaiduAccount(const config::BaiduAccountSettings& account) {
-  const engine::BaiduAccount engineAccount = EngineAccount(account);
-  baiduAccount_->Set(engineAccount);
+  baiduAccount_->Set(account);
   // The same edition again keeps a pace that a refusal has slowed.
-  engine::UseEditionRate(*baiduPacer_, engineAccount.edition);
+  engine::UseEditionRate(*baiduPacer_, account.edition);
 }
 
 config::StoredUsage MainPresenter::MonthlyUse() {

@@ -8,15 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "accounts/baidu_edition.h"
+#include "accounts/usage_ledger.h"
 #include "app/box_bridge.h"
 #include "app/control_table.h"
 #include "app/main_view.h"
 #include "app/settings_form.h"
-#include "engine/baidu_edition.h"
-#include "engine/credentials.h"
-#include "engine/paraphraser.h"
-#include "engine/request_pacer.h"
-#include "engine/usage_ledger.h"
+#include "jobs/paraphraser.h"
+#include "services/common/credentials.h"
+#include "services/common/request_pacer.h"
 #include "text/overlap.h"
 
 namespace sorvel::app {

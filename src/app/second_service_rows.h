@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/settings_form.h"
-#include "engine/second_service.h"
+#include "services/common/second_service.h"
 
 namespace sorvel::app {
 

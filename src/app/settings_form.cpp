@@ -3,11 +3,11 @@
 #include <exception>
 #include <new>
 
+#include "accounts/usage_ledger.h"
 #include "app/baidu_account_rows.h"
 #include "app/second_service_rows.h"
 #include "app/window_texts.h"
 #include "config/save_notice.h"
-#include "engine/usage_ledger.h"
 #include "text/byte_text.h"
 #include "text/encoding.h"
 

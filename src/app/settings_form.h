@@ -9,7 +9,7 @@
 
 #include "config/baidu_account_config.h"
 #include "config/config.h"
-#include "engine/second_service.h"
+#include "services/common/second_service.h"
 
 namespace sorvel::app {
 

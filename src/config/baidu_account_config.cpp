@@ -69,7 +69,7 @@ BaiduAccountSettings LoadBaiduAccount(const fs::path& file) {
     const std::string edition = ReadProfileString(file, "Options", "BaiduEdition");
     for (std::size_t i = 0; i < kEditionNames.size(); ++i) {
       if (text::EqualsIgnoringAsciiCase(edition, kEditionNames[i]))
-        account.edition = static_cast<BaiduEditionSetting>(i);
+        account.edition = static_cast<engine::BaiduEdition>(i);
     }
     account.beyondFree = ReadProfileString(file, "Options", "BaiduBeyondFree") == "1";
     return account;

@@ -12,16 +12,13 @@
 #include <filesystem>
 #include <string>
 
+#include "accounts/baidu_edition.h"
 #include "config/config.h"
 
 namespace sorvel::config {
 
-enum class BaiduEditionSetting { kStandard, kAdvanced, kPremium };
-
-struct BaiduAccountSettings {
-  BaiduEditionSetting edition = BaiduEditionSetting::kStandard;
-  bool beyondFree = false;
-};
+// The edition and the guard, as the engine takes them.
+using BaiduAccountSettings = engine::BaiduAccount;
 
 struct StoredUsage {
   std::string month;  // "YYYY-MM"; empty when none is stored or it is no such month

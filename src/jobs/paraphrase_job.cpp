@@ -1,16 +1,16 @@
-#include "engine/paraphrase_job.h"
+#include "jobs/paraphrase_job.h"
 
 #include <exception>
 #include <new>
 #include <utility>
 
-#include "engine/baidu_leg.h"
-#include "engine/diagnostics.h"
-#include "engine/engine_texts.h"
-#include "engine/leg_context.h"
-#include "engine/retry_pause.h"
-#include "engine/sogou_leg.h"
-#include "engine/tencent_leg.h"
+#include "services/baidu/baidu_leg.h"
+#include "services/common/diagnostics.h"
+#include "services/common/engine_texts.h"
+#include "services/common/leg_context.h"
+#include "services/common/retry_pause.h"
+#include "services/sogou/sogou_leg.h"
+#include "services/tencent/tencent_leg.h"
 #include "text/broken_lines.h"
 #include "util/unix_time.h"
 

@@ -31,12 +31,12 @@
 #include <string>
 #include <thread>
 
-#include "engine/box_access.h"
-#include "engine/credentials.h"
-#include "engine/engine_settings.h"
-#include "engine/leg_context.h"
-#include "engine/leg_result.h"
-#include "engine/second_service.h"
+#include "services/common/box_access.h"
+#include "services/common/credentials.h"
+#include "services/common/engine_settings.h"
+#include "services/common/leg_context.h"
+#include "services/common/leg_result.h"
+#include "services/common/second_service.h"
 
 namespace sorvel::engine {
 

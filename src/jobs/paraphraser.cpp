@@ -1,8 +1,9 @@
-#include "engine/paraphraser.h"
+#include "jobs/paraphraser.h"
 
 #include <algorithm>
 
-#include "engine/paraphrase_job.h"
+#include "jobs/paraphrase_job.h"
+#include "services/baidu/baidu_pace.h"
 
 namespace sorvel::engine {
 

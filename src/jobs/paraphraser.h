@@ -6,9 +6,9 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/box_access.h"
-#include "engine/credentials.h"
-#include "engine/engine_settings.h"
+#include "services/common/box_access.h"
+#include "services/common/credentials.h"
+#include "services/common/engine_settings.h"
 
 namespace sorvel::engine {
 

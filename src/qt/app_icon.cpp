@@ -1,12 +1,12 @@
-#include "ui/app_icon.h"
+#include "qt/app_icon.h"
 
 #include <QImage>
 #include <QList>
 #include <QPixmap>
 
-#include "ui/icon_pixels.h"
+#include "qt/icon_pixels.h"
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 
 QIcon AppIcon() {
   QIcon icon;
@@ -22,4 +22,4 @@ QIcon AppIcon() {
   return icon;
 }
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

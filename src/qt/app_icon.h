@@ -3,9 +3,9 @@
 
 #include <QIcon>
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 
 // 16 x 16 in 256 colours, and 32, 48, 64 and 128 pixels square in 32-bit colour.
 QIcon AppIcon();
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

@@ -1,4 +1,4 @@
-#include "ui/control_builder.h"
+#include "qt/control_builder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/fonts.h"
-#include "ui/qt_text.h"
-#include "ui/text_box.h"
+#include "qt/fonts.h"
+#include "qt/qt_text.h"
+#include "qt/text_box.h"
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 namespace {
 
 QWidget* Make(const app::ControlEntry& control, QWidget& parent) {
@@ -97,4 +97,4 @@ QWidget* ControlBuilder::Find(std::string_view name) const {
   return controls_.value(FromUtf8(name), nullptr);
 }
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

@@ -10,7 +10,7 @@
 
 #include <QWidget>
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 
 class ControlBuilder {
  public:
@@ -32,4 +32,4 @@ class ControlBuilder {
 // The font a control of the role uses.
 QFont FontFor(app::FontRole role);
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

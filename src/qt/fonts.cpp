@@ -1,9 +1,9 @@
-#include "ui/fonts.h"
+#include "qt/fonts.h"
 
 #include <QApplication>
 #include <QStringList>
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 namespace {
 
 const QString kSongti = QStringLiteral("宋体");
@@ -45,4 +45,4 @@ QFont CopyButtonFont() {
   return font;
 }
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

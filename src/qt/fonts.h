@@ -4,7 +4,7 @@
 
 #include <QFont>
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 
 // Registers the stand-ins for "宋体" and sets the application's default GUI font.
 // Idempotent; called before the first window is built.
@@ -18,4 +18,4 @@ QFont GuiFont();
 // The copy buttons: the default face with a character height of 12 pixels, normal weight.
 QFont CopyButtonFont();
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

@@ -2,7 +2,7 @@
 // The icon's pixels in its five sizes, generated from data/sorvel.svg while building
 // (sorvel_icon_render), so the window gets its icon without decoding an image file.
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 
 struct IconPixels {
   int size;                     // width and height in pixels
@@ -15,4 +15,4 @@ inline constexpr int kIconSizeCount = 5;
 // 16 (256 colours), 32, 48, 64 and 128 pixels square.
 extern const IconPixels kIconPixels[kIconSizeCount];
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "ui/main_window.h"
+#include "qt/main_window.h"
 
 int main(int /*argc*/, char** argv) {
   int qtArgc = 1;  // only the program's name reaches Qt
@@ -11,7 +11,7 @@ int main(int /*argc*/, char** argv) {
   QApplication app(qtArgc, qtArgv);
   QGuiApplication::setDesktopFileName(QStringLiteral("sorvel"));
   {
-    sorvel::ui::MainWindow window;
+    sorvel::qt::MainWindow window;
     window.show();
     QApplication::exec();
   }  // the window stops every job and waits for its workers before anything is released

@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "qt/main_window.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,16 +11,16 @@
 
 #include "app/control_table.h"
 #include "app/window_texts.h"
-#include "ui/app_icon.h"
-#include "ui/control_builder.h"
-#include "ui/fonts.h"
-#include "ui/qt_text.h"
-#include "ui/settings_window.h"
-#include "ui/text_box.h"
-#include "ui/theme.h"
-#include "ui/window_frame.h"
+#include "qt/app_icon.h"
+#include "qt/control_builder.h"
+#include "qt/fonts.h"
+#include "qt/qt_text.h"
+#include "qt/settings_window.h"
+#include "qt/text_box.h"
+#include "qt/theme.h"
+#include "qt/window_frame.h"
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 namespace {
 
 QSize ToQSize(app::LayoutSize size) {
@@ -144,7 +144,7 @@ void MainWindow::StartTimer(int timer, std::chrono::milliseconds after) {
 }
 
 void MainWindow::ApplyTheme(int style) {
-  ui::ApplyTheme(style);
+  qt::ApplyTheme(style);
 }
 
 void MainWindow::OpenSettings(app::SettingsReason reason, app::SettingsTarget& target) {
@@ -186,4 +186,4 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

@@ -13,7 +13,7 @@
 class QLabel;
 class QTimer;
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 
 class ControlBuilder;
 class TextBox;
@@ -64,4 +64,4 @@ class MainWindow final : public QWidget, public app::MainView {
   std::unique_ptr<app::MainPresenter> presenter_;
 };
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 
 inline QString ToQString(std::u16string_view text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -21,4 +21,4 @@ inline QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

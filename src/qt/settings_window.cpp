@@ -1,4 +1,4 @@
-#include "ui/settings_window.h"
+#include "qt/settings_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,13 +10,13 @@
 #include <algorithm>
 
 #include "app/window_texts.h"
-#include "ui/control_builder.h"
-#include "ui/fonts.h"
-#include "ui/qt_text.h"
-#include "ui/url_opener.h"
-#include "ui/window_frame.h"
+#include "qt/control_builder.h"
+#include "qt/fonts.h"
+#include "qt/qt_text.h"
+#include "qt/url_opener.h"
+#include "qt/window_frame.h"
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 
 SettingsWindow::SettingsWindow(app::SettingsTarget& target, QWidget* mainWindow,
                                app::SettingsReason reason)
@@ -79,11 +79,11 @@ void SettingsWindow::ShowWarning(std::u16string_view message) {
 }
 
 void SettingsWindow::OpenUrl(std::string_view url) {
-  ui::OpenUrl(QUrl(FromUtf8(url)));
+  qt::OpenUrl(QUrl(FromUtf8(url)));
 }
 
 void SettingsWindow::Close() {
   accept();
 }
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

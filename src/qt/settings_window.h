@@ -9,7 +9,7 @@
 #include "app/control_table.h"
 #include "app/settings_form.h"
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 
 class ControlBuilder;
 
@@ -38,4 +38,4 @@ class SettingsWindow final : public QDialog, public app::SettingsView {
   app::SettingsForm form_;
 };
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

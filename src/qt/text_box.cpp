@@ -1,4 +1,4 @@
-#include "ui/text_box.h"
+#include "qt/text_box.h"
 
 #include <QEvent>
 #include <QPalette>
@@ -7,10 +7,10 @@
 #include <QTextOption>
 
 #include "app/mark_colour.h"
-#include "ui/fonts.h"
-#include "ui/qt_text.h"
+#include "qt/fonts.h"
+#include "qt/qt_text.h"
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 
 QColor OverlapMarkColour() {
   return QColor(app::kOverlapMarkColour.red, app::kOverlapMarkColour.green,
@@ -81,4 +81,4 @@ void TextBox::HideInactiveSelection() {
   setPalette(current);
 }
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

@@ -11,7 +11,7 @@
 
 #include "text/overlap.h"
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 
 class TextBox : public QPlainTextEdit {
  public:
@@ -36,4 +36,4 @@ class TextBox : public QPlainTextEdit {
 // boxes of all three themes and differs from each theme's selection colour.
 QColor OverlapMarkColour();
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

@@ -1,11 +1,11 @@
-#include "ui/theme.h"
+#include "qt/theme.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 namespace {
 
 struct Scheme {
@@ -69,4 +69,4 @@ int CurrentTheme() {
   return ThemeInForce();
 }
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

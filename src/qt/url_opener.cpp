@@ -1,8 +1,8 @@
-#include "ui/url_opener.h"
+#include "qt/url_opener.h"
 
 #include <QDesktopServices>
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 namespace {
 
 UrlOpener& Opener() {
@@ -24,4 +24,4 @@ void OpenUrl(const QUrl& url) {
   QDesktopServices::openUrl(url);
 }
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

@@ -4,7 +4,7 @@
 #include <QUrl>
 #include <functional>
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 
 using UrlOpener = std::function<void(const QUrl&)>;
 
@@ -14,4 +14,4 @@ void SetUrlOpener(UrlOpener opener);
 // Whether a browser could be started is not examined.
 void OpenUrl(const QUrl& url);
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

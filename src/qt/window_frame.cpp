@@ -1,10 +1,10 @@
-#include "ui/window_frame.h"
+#include "qt/window_frame.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 
 namespace {
 
@@ -31,4 +31,4 @@ void SizeAndCentre(QWidget& window, QSize outer) {
   Centre(window, outer);
 }
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

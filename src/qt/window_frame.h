@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 
 inline constexpr int kFrameThickness = 3;
 inline constexpr int kCaptionHeight = 22;
@@ -28,4 +28,4 @@ void FixAndCentre(QWidget& window, QSize outer);
 // which is also its smallest size.
 void SizeAndCentre(QWidget& window, QSize outer);
 
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

@@ -1,10 +1,10 @@
-#include "engine/text_pieces.h"
+#include "text/text_pieces.h"
 
 #include <algorithm>
 
 #include "text/encoding.h"
 
-namespace sorvel::engine {
+namespace sorvel::text {
 namespace {
 
 // The ways of cutting a stretch that is too long, from the most to the least natural.
@@ -301,4 +301,4 @@ std::string JoinPieces(const TextPieces& pieces, const std::vector<std::string>&
   return joined;
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::text

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sorvel::engine {
+namespace sorvel::text {
 
 // How a service counts the length of a request's text.
 enum class PieceMeasure {
@@ -49,4 +49,4 @@ TextPieces SplitIntoPieces(std::string_view text, std::size_t limit, PieceMeasur
 std::string JoinPieces(const TextPieces& pieces, const std::vector<std::string>& translations,
                        std::string_view paragraphJoint);
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::text

@@ -1,6 +1,6 @@
-#include "engine/translation_bound.h"
+#include "text/translation_bound.h"
 
-namespace sorvel::engine {
+namespace sorvel::text {
 
 std::size_t LongestTranslation(std::size_t sourceLength) {
   constexpr std::size_t kPerSourceByte = 16;
@@ -15,4 +15,4 @@ bool FitsSource(std::string_view source, std::string_view translation) {
   return translation.size() <= LongestTranslation(source.size());
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::text

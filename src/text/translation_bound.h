@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace sorvel::engine {
+namespace sorvel::text {
 
 // The longest translation a leg hands on for a source of `sourceLength` bytes: 16 bytes for
 // each source byte plus 4 KiB, and never more than 4 MiB.
@@ -16,4 +16,4 @@ std::size_t LongestTranslation(std::size_t sourceLength);
 // a longer one as a failed try.
 bool FitsSource(std::string_view source, std::string_view translation);
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::text

@@ -1,16 +1,17 @@
 // This month's use: months in Beijing time, the free-amount guard at its edge, and what is
 // handed over for saving.
 
-#include "engine/usage_ledger.h"
+#include "accounts/usage_ledger.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
 
-#include "engine/baidu_edition.h"
-#include "engine/engine_texts.h"
-#include "engine/usage_texts.h"
+#include "accounts/baidu_edition.h"
+#include "accounts/usage_texts.h"
+#include "services/baidu/baidu_pace.h"
+#include "services/common/engine_texts.h"
 
 namespace sorvel::engine {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "accounts/usage_ledger.h"
 #include "app/settings_form.h"
 #include "config/baidu_account_config.h"
 #include "config/config.h"
-#include "engine/usage_ledger.h"
 #include "fake_views.h"
 #include "util/unix_time.h"
 
@@ -76,13 +76,13 @@ TEST_F(BaiduAccountRowsTest, SavingStoresTheChoiceAndPutsItInForce) {
   struct Case {
     int choice;
     bool beyondFree;
-    config::BaiduEditionSetting edition;
+    engine::BaiduEdition edition;
     const char* stored;
   };
   const Case cases[] = {
-      {2, true, config::BaiduEditionSetting::kPremium, "premium"},
-      {1, false, config::BaiduEditionSetting::kAdvanced, "advanced"},
-      {0, false, config::BaiduEditionSetting::kStandard, "standard"},
+      {2, true, engine::BaiduEdition::kPremium, "premium"},
+      {1, false, engine::BaiduEdition::kAdvanced, "advanced"},
+      {0, false, engine::BaiduEdition::kStandard, "standard"},
   };
   for (const Case& c : cases) {
     view_.SetChoice("选择框1", c.choice);

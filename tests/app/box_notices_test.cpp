@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/baidu_answer.h"
-#include "engine/engine_texts.h"
+#include "services/baidu/baidu_answer.h"
+#include "services/common/engine_texts.h"
 #include "text/encoding.h"
 
 namespace sorvel::app {

@@ -12,9 +12,9 @@
 
 #include "app/window_texts.h"
 #include "config/config.h"
-#include "engine/engine_texts.h"
-#include "engine/paraphraser.h"
 #include "fake_views.h"
+#include "jobs/paraphraser.h"
+#include "services/common/engine_texts.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 #include "text/count_characters.h"

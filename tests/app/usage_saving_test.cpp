@@ -9,11 +9,11 @@
 #include <mutex>
 #include <string>
 
+#include "accounts/usage_ledger.h"
 #include "app/main_presenter.h"
 #include "app/window_texts.h"
 #include "config/baidu_account_config.h"
 #include "config/config.h"
-#include "engine/usage_ledger.h"
 #include "fake_views.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
@@ -144,7 +144,7 @@ TEST_F(UsageSavingTest, ASavedEditionGoesIntoForceAtOnce) {
   EXPECT_EQ(presenter.BaiduAccount().edition, engine::BaiduEdition::kPremium);
   EXPECT_TRUE(presenter.BaiduAccount().beyondFree);
   EXPECT_EQ(presenter.BaiduPacer().Interval(), 10ms);
-  EXPECT_EQ(config::LoadBaiduAccount().edition, config::BaiduEditionSetting::kPremium);
+  EXPECT_EQ(config::LoadBaiduAccount().edition, engine::BaiduEdition::kPremium);
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <memory>
 #include <thread>
 
-#include "engine/engine_texts.h"
-#include "engine/paraphrase_job.h"
-#include "engine/piecewise_translation.h"
-#include "engine/request_pacer.h"
-#include "job_fixture.h"
+#include "jobs/paraphrase_job.h"
+#include "services/common/engine_texts.h"
+#include "services/common/piecewise_translation.h"
+#include "services/common/request_pacer.h"
+#include "support/job_fixture.h"
 
 namespace sorvel::engine {
 namespace {

@@ -10,12 +10,12 @@
 #include <ostream>
 #include <string>
 
-#include "engine/engine_texts.h"
-#include "engine/paraphrase_job.h"
-#include "engine/request_pacer.h"
-#include "leg_test_support.h"
+#include "jobs/paraphrase_job.h"
+#include "services/common/engine_texts.h"
+#include "services/common/request_pacer.h"
 #include "support/eventually.h"
 #include "support/hanging_lookup.h"
+#include "support/leg_test_support.h"
 
 // The look-up library is preloaded ahead of the ASan runtime; ASan runs fine that way once it
 // stops checking the order. Only an ASan build reads this.

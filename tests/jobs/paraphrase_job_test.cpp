@@ -1,7 +1,7 @@
 // The four pipelines of a job against the fake Baidu and Sogou services, with a recording
 // box interface in place of the main window.
 
-#include "engine/paraphrase_job.h"
+#include "jobs/paraphrase_job.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/baidu_answer.h"
-#include "engine/engine_texts.h"
-#include "job_fixture.h"
+#include "services/baidu/baidu_answer.h"
+#include "services/common/engine_texts.h"
 #include "support/beyond_gbk.h"
+#include "support/job_fixture.h"
 #include "text/byte_text.h"
 
 namespace sorvel::engine {

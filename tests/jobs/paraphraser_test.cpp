@@ -1,14 +1,14 @@
 // The 修改 command's engine side: one job after another, never waiting for the old one.
 
-#include "engine/paraphraser.h"
+#include "jobs/paraphraser.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "engine/engine_texts.h"
-#include "job_fixture.h"
+#include "services/common/engine_texts.h"
+#include "support/job_fixture.h"
 
 namespace sorvel::engine {
 namespace {

@@ -6,12 +6,12 @@
 #include <map>
 #include <memory>
 
-#include "engine/engine_texts.h"
-#include "engine/paraphrase_job.h"
-#include "engine/paraphraser.h"
-#include "engine/tencent_answer.h"
-#include "job_fixture.h"
+#include "jobs/paraphrase_job.h"
+#include "jobs/paraphraser.h"
+#include "services/common/engine_texts.h"
+#include "services/tencent/tencent_answer.h"
 #include "support/fake_tencent_service.h"
+#include "support/job_fixture.h"
 
 namespace sorvel::engine {
 namespace {

@@ -10,11 +10,11 @@
 #include <optional>
 #include <thread>
 
+#include "qt/main_window.h"
 #include "support/bridge_workers.h"
-#include "ui/main_window.h"
 #include "ui_fixture.h"
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 namespace {
 
 using engine::ResultBox;
@@ -61,4 +61,4 @@ TEST(BoxBridge, AWindowThatGoesAwayWhileWorkersWaitLeavesNoCallBehind) {
 }
 
 }  // namespace
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

@@ -1,7 +1,7 @@
 // The main window drawn with Qt: its controls built from the table, what it draws when told,
 // and its events reaching the presenter (the behaviour itself is tested in tests/app).
 
-#include "ui/main_window.h"
+#include "qt/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,14 @@
 
 #include "app/control_table.h"
 #include "app/window_texts.h"
+#include "qt/control_builder.h"
+#include "qt/qt_text.h"
+#include "qt/text_box.h"
+#include "qt/theme.h"
 #include "text/encoding.h"
-#include "ui/control_builder.h"
-#include "ui/qt_text.h"
-#include "ui/text_box.h"
-#include "ui/theme.h"
 #include "ui_fixture.h"
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 namespace {
 
 using testing::Child;
@@ -286,4 +286,4 @@ TEST_F(MainWindowTest, EnterInABoxIsALineBreakAndOnACopyButtonCopies) {
 }
 
 }  // namespace
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

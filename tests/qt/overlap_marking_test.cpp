@@ -14,13 +14,13 @@
 #include <QTextEdit>
 #include <cmath>
 
+#include "qt/main_window.h"
+#include "qt/text_box.h"
+#include "qt/theme.h"
 #include "text/encoding.h"
-#include "ui/main_window.h"
-#include "ui/text_box.h"
-#include "ui/theme.h"
 #include "ui_fixture.h"
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 namespace {
 
 using testing::Child;
@@ -153,4 +153,4 @@ TEST_F(OverlapMarkingTest, TheMarkIsLegibleAndDistinctInEveryTheme) {
 }
 
 }  // namespace
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "config/config.h"
+#include "qt/main_window.h"
+#include "qt/settings_window.h"
+#include "qt/text_box.h"
 #include "support/beyond_gbk.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 #include "support/fake_tencent_service.h"
 #include "text/encoding.h"
-#include "ui/main_window.h"
-#include "ui/settings_window.h"
-#include "ui/text_box.h"
 #include "ui_fixture.h"
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 namespace {
 
 using sorvel::testing::FakeBaiduService;
@@ -245,4 +245,4 @@ TEST_F(ParaphraseFlowTest, ClosingWhileRequestsHangEndsPromptly) {
 }
 
 }  // namespace
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

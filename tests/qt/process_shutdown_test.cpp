@@ -33,7 +33,7 @@
 
 extern char** environ;
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 namespace {
 
 namespace fs = std::filesystem;
@@ -200,4 +200,4 @@ TEST(ProcessShutdownTest, ClosingTheWindowDuringHangingLookupsEndsTheProgramWith
 }
 
 }  // namespace
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

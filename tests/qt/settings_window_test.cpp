@@ -2,7 +2,7 @@
 // read by the settings form, and its keys and buttons reaching the form (the form's behaviour
 // is tested in tests/app).
 
-#include "ui/settings_window.h"
+#include "qt/settings_window.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,11 @@
 #include "app/window_texts.h"
 #include "config/baidu_account_config.h"
 #include "config/config.h"
-#include "ui/qt_text.h"
-#include "ui/url_opener.h"
+#include "qt/qt_text.h"
+#include "qt/url_opener.h"
 #include "ui_fixture.h"
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 namespace {
 
 using testing::Child;
@@ -142,7 +142,7 @@ TEST_F(SettingsWindowTest, FieldsShowTheStoredSettingsAndASaveTakesWhatIsTyped) 
 
 TEST_F(SettingsWindowTest, TheBaiduAccountRowsShowWhatIsStoredAndTheirChoiceIsSaved) {
   folder_.Store("", "id", "key");
-  ASSERT_TRUE(config::SaveBaiduAccount({config::BaiduEditionSetting::kAdvanced, false}));
+  ASSERT_TRUE(config::SaveBaiduAccount({engine::BaiduEdition::kAdvanced, false}));
   auto window = Open();
   auto* edition = Child<QComboBox>(*window, Named("选择框1"));
   auto* beyondFree = Child<QCheckBox>(*window, Named("复选框1"));
@@ -154,7 +154,7 @@ TEST_F(SettingsWindowTest, TheBaiduAccountRowsShowWhatIsStoredAndTheirChoiceIsSa
   beyondFree->setChecked(true);
   Child<QPushButton>(*window, Named("按钮2"))->click();
   const config::BaiduAccountSettings stored = config::LoadBaiduAccount();
-  EXPECT_EQ(stored.edition, config::BaiduEditionSetting::kPremium);
+  EXPECT_EQ(stored.edition, engine::BaiduEdition::kPremium);
   EXPECT_TRUE(stored.beyondFree);
 }
 
@@ -266,4 +266,4 @@ TEST_F(SettingsWindowTest, ASaveThatFailsIsToldInAMessageBoxOverTheWindow) {
 }
 
 }  // namespace
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

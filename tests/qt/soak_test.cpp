@@ -18,15 +18,15 @@
 #include <string>
 
 #include "app/window_texts.h"
+#include "qt/main_window.h"
+#include "qt/text_box.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 #include "text/count_characters.h"
 #include "text/encoding.h"
-#include "ui/main_window.h"
-#include "ui/text_box.h"
 #include "ui_fixture.h"
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 namespace {
 
 using sorvel::testing::FakeBaiduService;
@@ -181,4 +181,4 @@ TEST(Soak, ManyPressesLeaveOnlyTheLatestJobsResults) {
 }
 
 }  // namespace
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

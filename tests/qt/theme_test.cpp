@@ -1,6 +1,6 @@
 // The themed look: three fixed schemes on Qt's Fusion style, switched off by any other number.
 
-#include "ui/theme.h"
+#include "qt/theme.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <set>
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 namespace {
 
 TEST(Theme, StylesOneToThreeAreFusionWithThreeDifferentSchemes) {
@@ -56,4 +56,4 @@ TEST(Theme, AnyOtherNumberSwitchesTheLookOff) {
 }
 
 }  // namespace
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

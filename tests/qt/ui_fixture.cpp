@@ -11,7 +11,7 @@
 #include "config/config_location.h"
 #include "text/encoding.h"
 
-namespace sorvel::ui::testing {
+namespace sorvel::qt::testing {
 
 TempProgramFolder::TempProgramFolder() {
   config::SetProgramFolderForTesting(Folder());
@@ -83,4 +83,4 @@ void ShowActive(QWidget& window) {
   EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
 }
 
-}  // namespace sorvel::ui::testing
+}  // namespace sorvel::qt::testing

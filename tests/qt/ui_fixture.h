@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace sorvel::ui::testing {
+namespace sorvel::qt::testing {
 
 // Points Config.ini at a fresh temporary folder for the fixture's lifetime.
 class TempProgramFolder {
@@ -57,4 +57,4 @@ T* Child(const QWidget& parent, const QString& name) {
 // Shows the window and makes it the active one, so window shortcuts and focus work.
 void ShowActive(QWidget& window);
 
-}  // namespace sorvel::ui::testing
+}  // namespace sorvel::qt::testing

@@ -8,12 +8,12 @@
 #include <QTest>
 
 #include "app/control_table.h"
-#include "ui/main_window.h"
-#include "ui/qt_text.h"
-#include "ui/text_box.h"
+#include "qt/main_window.h"
+#include "qt/qt_text.h"
+#include "qt/text_box.h"
 #include "ui_fixture.h"
 
-namespace sorvel::ui {
+namespace sorvel::qt {
 namespace {
 
 using testing::Child;
@@ -77,4 +77,4 @@ TEST_F(WindowGrowthTest, MaximizedTheLayoutFollows) {
 }
 
 }  // namespace
-}  // namespace sorvel::ui
+}  // namespace sorvel::qt

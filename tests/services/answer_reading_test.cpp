@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/baidu_answer.h"
-#include "engine/engine_texts.h"
-#include "engine/json_string.h"
-#include "engine/sogou_answer.h"
-#include "engine/translation_bound.h"
+#include "services/baidu/baidu_answer.h"
+#include "services/common/engine_texts.h"
+#include "services/common/json_string.h"
+#include "services/sogou/sogou_answer.h"
+#include "text/translation_bound.h"
 
 namespace sorvel::engine {
 namespace {
@@ -200,9 +200,9 @@ TEST(TranslationBoundTest, AllowsSixteenTimesTheSourcePlusFourKiBUpToFourMiB) {
       {std::numeric_limits<std::size_t>::max(), 4194304},
   };
   for (const auto& [source, longest] : cases)
-    EXPECT_EQ(LongestTranslation(source), longest) << source;
-  EXPECT_TRUE(FitsSource("ab", std::string(4128, 'x')));
-  EXPECT_FALSE(FitsSource("ab", std::string(4129, 'x')));
+    EXPECT_EQ(text::LongestTranslation(source), longest) << source;
+  EXPECT_TRUE(text::FitsSource("ab", std::string(4128, 'x')));
+  EXPECT_FALSE(text::FitsSource("ab", std::string(4129, 'x')));
 }
 
 TEST(BaiduAnswerTest, FindsTheErrorCodeOfAnAnswerWithoutTranslation) {

@@ -10,12 +10,12 @@
 #include <mutex>
 #include <string>
 
-#include "engine/baidu_edition.h"
-#include "engine/baidu_leg.h"
-#include "engine/engine_texts.h"
-#include "engine/text_pieces.h"
-#include "engine/usage_ledger.h"
-#include "leg_test_support.h"
+#include "accounts/baidu_edition.h"
+#include "accounts/usage_ledger.h"
+#include "services/baidu/baidu_leg.h"
+#include "services/common/engine_texts.h"
+#include "support/leg_test_support.h"
+#include "text/text_pieces.h"
 
 namespace sorvel::engine {
 namespace {

@@ -1,6 +1,6 @@
 // The Baidu leg against the fake Baidu service on 127.0.0.1.
 
-#include "engine/baidu_leg.h"
+#include "services/baidu/baidu_leg.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/baidu_answer.h"
-#include "engine/engine_texts.h"
-#include "leg_test_support.h"
+#include "services/baidu/baidu_answer.h"
+#include "services/common/engine_texts.h"
+#include "support/leg_test_support.h"
 #include "support/reference_md5.h"
 
 namespace sorvel::engine {

@@ -13,12 +13,12 @@
 #include <map>
 #include <string>
 
-#include "engine/baidu_leg.h"
-#include "engine/engine_texts.h"
-#include "engine/sogou_leg.h"
-#include "engine/tencent_leg.h"
-#include "leg_test_support.h"
+#include "services/baidu/baidu_leg.h"
+#include "services/common/engine_texts.h"
+#include "services/sogou/sogou_leg.h"
+#include "services/tencent/tencent_leg.h"
 #include "support/fake_tencent_service.h"
+#include "support/leg_test_support.h"
 
 namespace sorvel::engine {
 namespace {

@@ -6,13 +6,13 @@
 #include <chrono>
 #include <memory>
 
-#include "engine/baidu_leg.h"
-#include "engine/engine_texts.h"
-#include "engine/piecewise_translation.h"
-#include "engine/request_pacer.h"
-#include "engine/sogou_leg.h"
-#include "engine/text_pieces.h"
-#include "leg_test_support.h"
+#include "services/baidu/baidu_leg.h"
+#include "services/common/engine_texts.h"
+#include "services/common/piecewise_translation.h"
+#include "services/common/request_pacer.h"
+#include "services/sogou/sogou_leg.h"
+#include "support/leg_test_support.h"
+#include "text/text_pieces.h"
 
 namespace sorvel::engine {
 namespace {
@@ -68,7 +68,7 @@ TEST_F(LongTextTest, BaiduSendsEachPieceWithinTheLimitAndJoinsThemWithTheBreaksK
   const auto requests = baidu.Requests();
   ASSERT_EQ(requests.size(), 5u);
   for (const auto& request : requests) {
-    EXPECT_LE(MeasureText(request.FormField("q"), PieceMeasure::kCharacters), 15u);
+    EXPECT_LE(text::MeasureText(request.FormField("q"), text::PieceMeasure::kCharacters), 15u);
     EXPECT_EQ(request.FormField("salt"), kSalt);
   }
   // The waiting notice with the progress, before each piece.

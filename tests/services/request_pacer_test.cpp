@@ -1,7 +1,7 @@
 // The queue of Baidu requests, on a clock of the test's own: time moves only when a waiting
 // request's slot comes (auto mode) or when the test moves it (manual mode).
 
-#include "engine/request_pacer.h"
+#include "services/common/request_pacer.h"
 
 #include <gtest/gtest.h>
 

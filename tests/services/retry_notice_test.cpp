@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/baidu_leg.h"
-#include "engine/engine_texts.h"
-#include "engine/sogou_leg.h"
-#include "leg_test_support.h"
+#include "services/baidu/baidu_leg.h"
+#include "services/common/engine_texts.h"
+#include "services/sogou/sogou_leg.h"
+#include "support/leg_test_support.h"
 #include "support/refusing_port.h"
 
 namespace sorvel::engine {

@@ -1,4 +1,4 @@
-#include "engine/retry_pause.h"
+#include "services/common/retry_pause.h"
 
 #include <gtest/gtest.h>
 

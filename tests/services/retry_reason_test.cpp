@@ -1,11 +1,11 @@
 // The reason line under a retry notice and the tag of the diagnostic line, from the failure
 // the net module reports and from what was wrong with an answer.
 
-#include "engine/retry_reason.h"
+#include "services/common/retry_reason.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/engine_texts.h"
+#include "services/common/engine_texts.h"
 
 namespace sorvel::engine {
 namespace {

@@ -1,6 +1,6 @@
 // The Sogou leg against the fake Sogou endpoint on 127.0.0.1.
 
-#include "engine/sogou_leg.h"
+#include "services/sogou/sogou_leg.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/engine_texts.h"
-#include "leg_test_support.h"
+#include "services/common/engine_texts.h"
+#include "support/leg_test_support.h"
 
 namespace sorvel::engine {
 namespace {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/engine_texts.h"
-#include "engine/json_value.h"
-#include "engine/tencent_answer.h"
+#include "services/common/engine_texts.h"
+#include "services/tencent/json_value.h"
+#include "services/tencent/tencent_answer.h"
 
 namespace sorvel::engine {
 namespace {

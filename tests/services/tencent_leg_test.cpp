@@ -1,7 +1,7 @@
 // The Tencent leg against the fake Tencent Cloud machine translation service on 127.0.0.1,
 // which checks every signature the way the service does.
 
-#include "engine/tencent_leg.h"
+#include "services/tencent/tencent_leg.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include <memory>
 #include <thread>
 
-#include "engine/engine_texts.h"
-#include "engine/tc3_signature.h"
-#include "engine/tencent_answer.h"
-#include "leg_test_support.h"
 #include "net/http_request.h"
+#include "services/common/engine_texts.h"
+#include "services/tencent/tc3_signature.h"
+#include "services/tencent/tencent_answer.h"
 #include "support/fake_tencent_service.h"
+#include "support/leg_test_support.h"
 
 namespace sorvel::engine {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/tc3_signature.h"
+#include "services/tencent/tc3_signature.h"
 
 namespace sorvel::engine {
 namespace {

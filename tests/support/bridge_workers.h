@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/box_access.h"
+#include "services/common/box_access.h"
 
 namespace sorvel::testing {
 

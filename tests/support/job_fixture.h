@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "engine/credentials.h"
-#include "engine/engine_settings.h"
-#include "engine/paraphrase_job.h"
-#include "leg_test_support.h"
+#include "jobs/paraphrase_job.h"
+#include "services/common/credentials.h"
+#include "services/common/engine_settings.h"
 #include "support/eventually.h"
+#include "support/leg_test_support.h"
 
 namespace sorvel::engine::testing {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/credentials.h"
-#include "engine/diagnostics.h"
-#include "engine/engine_settings.h"
-#include "engine/leg_context.h"
-#include "recording_boxes.h"
+#include "services/common/credentials.h"
+#include "services/common/diagnostics.h"
+#include "services/common/engine_settings.h"
+#include "services/common/leg_context.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
+#include "support/recording_boxes.h"
 
 namespace sorvel::engine::testing {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/box_access.h"
+#include "services/common/box_access.h"
 
 namespace sorvel::engine::testing {
 

@@ -1,6 +1,6 @@
 // Cutting long texts into pieces within a request limit, and joining their translations.
 
-#include "engine/text_pieces.h"
+#include "text/text_pieces.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "text/encoding.h"
 
-namespace sorvel::engine {
+namespace sorvel::text {
 namespace {
 
 struct ExpectedPiece {
@@ -233,4 +233,4 @@ TEST(TextPiecesTest, ALongChinesePassageComesBackWholeWhenJoinedUnchanged) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::text

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/control_table.h"
-#include "engine/engine_texts.h"
+#include "services/common/engine_texts.h"
 #include "win/main_window.h"
 #include "win/wide_text.h"
 #include "win_fixture.h"

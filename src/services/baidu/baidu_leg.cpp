@@ -1,4 +1,4 @@
-#include "engine/baidu_leg.h"
+#include "services/baidu/baidu_leg.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,15 +6,15 @@
 #include <optional>
 #include <utility>
 
-#include "engine/baidu_answer.h"
-#include "engine/engine_texts.h"
-#include "engine/piecewise_translation.h"
-#include "engine/request_pacer.h"
-#include "engine/retry_pause.h"
-#include "engine/retry_reason.h"
-#include "engine/translation_bound.h"
-#include "engine/usage_texts.h"
+#include "accounts/usage_texts.h"
 #include "net/form_post.h"
+#include "services/baidu/baidu_answer.h"
+#include "services/common/engine_texts.h"
+#include "services/common/piecewise_translation.h"
+#include "services/common/request_pacer.h"
+#include "services/common/retry_pause.h"
+#include "services/common/retry_reason.h"
+#include "text/translation_bound.h"
 #include "util/digest.h"
 #include "util/url_encode.h"
 
@@ -102,7 +102,7 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text, const 
                             FreeAmountShare& share) {
   const EngineSettings& settings = context.settings;
   // Characters as the service counts (and bills) them.
-  const std::uint64_t characters = MeasureText(text, PieceMeasure::kCharacters);
+  const std::uint64_t characters = text::MeasureText(text, text::PieceMeasure::kCharacters);
   const std::string body = BaiduRequestBody(direction, text, salt, pair);
   net::FailureReason failure;
   const net::FormPostOptions options{settings.baiduTimeout, context.stop, &failure};
@@ -150,8 +150,8 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text, const 
         case BaiduErrorKind::kSuccess:
           // A translation far longer than its source is a failed try too.
           if (std::string translation =
-                  ExtractBaiduTranslation(answer, LongestTranslation(text.size()));
-              FitsSource(text, translation)) {
+                  ExtractBaiduTranslation(answer, text::LongestTranslation(text.size()));
+              text::FitsSource(text, translation)) {
             return LegResult::Translated(std::move(translation));
           }
           reason = ServiceReason(RetryCause::kTooLongTranslation, {});
@@ -192,12 +192,13 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
   const std::size_t limit = context.settings.baiduPieceLimit != 0
                                 ? context.settings.baiduPieceLimit
                                 : LimitsOf(account.edition).longestQuery;
-  const PieceRules rules{limit, PieceMeasure::kCharacters, {}};
+  const PieceRules rules{limit, text::PieceMeasure::kCharacters, {}};
 
   // The whole leg's characters are held before its first request goes out.
   std::uint64_t characters = 0;
-  for (const TextPiece& piece : SplitIntoPieces(text, limit, PieceMeasure::kCharacters).pieces)
-    characters += MeasureText(piece.text, PieceMeasure::kCharacters);
+  for (const text::TextPiece& piece :
+       text::SplitIntoPieces(text, limit, text::PieceMeasure::kCharacters).pieces)
+    characters += text::MeasureText(piece.text, text::PieceMeasure::kCharacters);
   FreeAmountShare share(context.settings, account);
   if (!share.Begin(characters))
     return LegResult::Failed(share.RefusalNotice(characters));

@@ -1,4 +1,4 @@
-#include "engine/diagnostics.h"
+#include "services/common/diagnostics.h"
 
 #include <cstdio>
 #include <mutex>

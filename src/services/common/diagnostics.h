@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/box_access.h"
-#include "engine/direction.h"
-#include "engine/retry_reason.h"
-#include "engine/service.h"
+#include "accounts/service.h"
+#include "services/common/box_access.h"
+#include "services/common/direction.h"
+#include "services/common/retry_reason.h"
 
 namespace sorvel::engine {
 

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/baidu_edition.h"
-#include "engine/box_access.h"
-#include "engine/credentials.h"
-#include "engine/request_pacer.h"
-#include "engine/second_service.h"
-#include "engine/service.h"
-#include "engine/usage_ledger.h"
+#include "accounts/baidu_edition.h"
+#include "accounts/service.h"
+#include "accounts/usage_ledger.h"
+#include "services/common/box_access.h"
+#include "services/common/credentials.h"
+#include "services/common/request_pacer.h"
+#include "services/common/second_service.h"
 
 namespace sorvel::engine {
 

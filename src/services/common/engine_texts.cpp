@@ -1,6 +1,6 @@
-#include "engine/engine_texts.h"
+#include "services/common/engine_texts.h"
 
-#include "engine/usage_texts.h"
+#include "accounts/usage_texts.h"
 
 namespace sorvel::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/json_string.h"
+#include "services/common/json_string.h"
 
 #include "text/encoding.h"
 

@@ -1,4 +1,4 @@
-#include "engine/leg_context.h"
+#include "services/common/leg_context.h"
 
 namespace sorvel::engine {
 

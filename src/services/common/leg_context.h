@@ -6,11 +6,11 @@
 #include <stop_token>
 #include <string>
 
-#include "engine/box_access.h"
-#include "engine/diagnostics.h"
-#include "engine/direction.h"
-#include "engine/engine_settings.h"
-#include "engine/retry_reason.h"
+#include "services/common/box_access.h"
+#include "services/common/diagnostics.h"
+#include "services/common/direction.h"
+#include "services/common/engine_settings.h"
+#include "services/common/retry_reason.h"
 
 namespace sorvel::engine {
 

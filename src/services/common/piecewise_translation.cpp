@@ -1,8 +1,8 @@
-#include "engine/piecewise_translation.h"
+#include "services/common/piecewise_translation.h"
 
 #include <vector>
 
-#include "engine/engine_texts.h"
+#include "services/common/engine_texts.h"
 
 namespace sorvel::engine {
 
@@ -14,7 +14,7 @@ std::string PieceProgressNotice(std::size_t piece, std::size_t count) {
 LegResult TranslateInPieces(const std::string& text, Direction direction, const PieceRules& rules,
                             const LegContext& context,
                             const std::function<LegResult(const std::string&)>& translatePiece) {
-  const TextPieces split = SplitIntoPieces(text, rules.limit, rules.measure);
+  const text::TextPieces split = text::SplitIntoPieces(text, rules.limit, rules.measure);
   if (split.pieces.size() == 1 && split.pieces[0].lead.empty() && split.tail.empty())
     return translatePiece(split.pieces[0].text);
 
@@ -33,7 +33,7 @@ LegResult TranslateInPieces(const std::string& text, Direction direction, const 
   }
   // Pieces cut inside a paragraph are joined like sentences of the target language.
   const char* joint = direction == Direction::ChineseToEnglish ? " " : "";
-  return LegResult::Translated(JoinPieces(split, translations, joint));
+  return LegResult::Translated(text::JoinPieces(split, translations, joint));
 }
 
 }  // namespace sorvel::engine

@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/direction.h"
-#include "engine/leg_context.h"
-#include "engine/leg_result.h"
-#include "engine/text_pieces.h"
+#include "services/common/direction.h"
+#include "services/common/leg_context.h"
+#include "services/common/leg_result.h"
+#include "text/text_pieces.h"
 
 namespace sorvel::engine {
 
@@ -20,7 +20,7 @@ std::string PieceProgressNotice(std::size_t piece, std::size_t count);
 
 struct PieceRules {
   std::size_t limit = 0;  // 0: the text goes whole
-  PieceMeasure measure = PieceMeasure::kCharacters;
+  text::PieceMeasure measure = text::PieceMeasure::kCharacters;
   // A piece translated to this text ends the whole translation with it (a leg's failure
   // text); empty when there is none.
   std::string wholeFailureText;

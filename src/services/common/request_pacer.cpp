@@ -1,4 +1,4 @@
-#include "engine/request_pacer.h"
+#include "services/common/request_pacer.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,9 +1,9 @@
-#include "engine/retry_reason.h"
+#include "services/common/retry_reason.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "engine/engine_texts.h"
+#include "services/common/engine_texts.h"
 
 namespace sorvel::engine {
 namespace {

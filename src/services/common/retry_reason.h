@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/service.h"
+#include "accounts/service.h"
 #include "net/failure_reason.h"
 
 namespace sorvel::engine {

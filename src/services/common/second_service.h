@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/credentials.h"
+#include "services/common/credentials.h"
 
 namespace sorvel::engine {
 

@@ -1,7 +1,7 @@
-#include "engine/sogou_answer.h"
+#include "services/sogou/sogou_answer.h"
 
-#include "engine/engine_texts.h"
-#include "engine/json_string.h"
+#include "services/common/engine_texts.h"
+#include "services/common/json_string.h"
 #include "text/byte_text.h"
 
 namespace sorvel::engine {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/direction.h"
+#include "services/common/direction.h"
 
 namespace sorvel::engine {
 

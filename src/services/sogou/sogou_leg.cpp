@@ -1,15 +1,15 @@
-#include "engine/sogou_leg.h"
+#include "services/sogou/sogou_leg.h"
 
 #include <chrono>
 #include <utility>
 
-#include "engine/engine_texts.h"
-#include "engine/piecewise_translation.h"
-#include "engine/retry_pause.h"
-#include "engine/retry_reason.h"
-#include "engine/sogou_answer.h"
-#include "engine/translation_bound.h"
 #include "net/web_access.h"
+#include "services/common/engine_texts.h"
+#include "services/common/piecewise_translation.h"
+#include "services/common/retry_pause.h"
+#include "services/common/retry_reason.h"
+#include "services/sogou/sogou_answer.h"
+#include "text/translation_bound.h"
 #include "util/url_encode.h"
 
 namespace sorvel::engine {
@@ -46,7 +46,7 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
       return LegResult::Stopped();
     // No value, a blank English or a translation far longer than its source: a failed try.
     if (auto translation =
-            ReadSogouAnswer(direction, response.body, LongestTranslation(text.size()))) {
+            ReadSogouAnswer(direction, response.body, text::LongestTranslation(text.size()))) {
       return LegResult::Translated(std::move(*translation));
     }
     const RetryReason reason =
@@ -72,7 +72,7 @@ LegResult SogouLeg(Direction direction, const std::string& text, const LegContex
 
   // A piece whose translation cleaned down to nothing fails the whole text, as a whole text
   // would: the box asks for another press instead of showing a text with a hole.
-  PieceRules rules{context.settings.sogouPieceLimit, PieceMeasure::kCharacters, {}};
+  PieceRules rules{context.settings.sogouPieceLimit, text::PieceMeasure::kCharacters, {}};
   if (direction == Direction::EnglishToChinese)
     rules.wholeFailureText = SogouFailureText();
   return TranslateInPieces(text, direction, rules, context, [&](const std::string& piece) {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/direction.h"
-#include "engine/leg_context.h"
-#include "engine/leg_result.h"
+#include "services/common/direction.h"
+#include "services/common/leg_context.h"
+#include "services/common/leg_result.h"
 
 namespace sorvel::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/json_value.h"
+#include "services/tencent/json_value.h"
 
 #include <cstdio>
 

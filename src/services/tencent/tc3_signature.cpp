@@ -1,4 +1,4 @@
-#include "engine/tc3_signature.h"
+#include "services/tencent/tc3_signature.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "engine/tencent_answer.h"
+#include "services/tencent/tencent_answer.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "engine/engine_texts.h"
-#include "engine/json_value.h"
+#include "services/common/engine_texts.h"
+#include "services/tencent/json_value.h"
 
 namespace sorvel::engine {
 namespace {

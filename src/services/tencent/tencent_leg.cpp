@@ -1,17 +1,17 @@
-#include "engine/tencent_leg.h"
+#include "services/tencent/tencent_leg.h"
 
 #include <chrono>
 #include <utility>
 
-#include "engine/engine_texts.h"
-#include "engine/piecewise_translation.h"
-#include "engine/retry_pause.h"
-#include "engine/retry_reason.h"
-#include "engine/tc3_signature.h"
-#include "engine/tencent_answer.h"
-#include "engine/translation_bound.h"
 #include "net/http_request.h"
+#include "services/common/engine_texts.h"
+#include "services/common/piecewise_translation.h"
+#include "services/common/retry_pause.h"
+#include "services/common/retry_reason.h"
+#include "services/tencent/tc3_signature.h"
+#include "services/tencent/tencent_answer.h"
 #include "text/ascii_text.h"
+#include "text/translation_bound.h"
 #include "util/unix_time.h"
 
 namespace sorvel::engine {
@@ -82,7 +82,7 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
     if (answer.kind == TencentAnswer::Kind::kTranslated) {
       turn.Answered();
       // A translation far longer than its source is a failed try.
-      if (std::string translation = answer.text; FitsSource(text, translation)) {
+      if (std::string translation = answer.text; text::FitsSource(text, translation)) {
         if (settings.usageReport)
           settings.usageReport(Service::kTencent, CountCodePoints(text));
         return LegResult::Translated(std::move(translation));
@@ -145,7 +145,7 @@ LegResult TencentLeg(Direction direction, const std::string& text, const LegCont
                                       : TencentCredentials{};
   if (!keys.Complete())
     return LegResult::Failed(TencentMissingKeysMessage());
-  const PieceRules rules{context.settings.tencentPieceLimit, PieceMeasure::kCharacters, {}};
+  const PieceRules rules{context.settings.tencentPieceLimit, text::PieceMeasure::kCharacters, {}};
   return TranslateInPieces(text, direction, rules, context, [&](const std::string& piece) {
     return TranslateOnePiece(direction, piece, keys, context);
   });
