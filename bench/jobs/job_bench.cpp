@@ -7,7 +7,7 @@
 // 2. Cancellation: from the stop of a job whose requests hang to its workers having ended,
 //    median over 20 runs. Target: at most 50 ms.
 //
-// Usage: engine_bench [job runs, default 40]
+// Usage: job_bench [job runs, default 40]
 
 #include <curl/curl.h>
 
