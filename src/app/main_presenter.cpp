@@ -5,6 +5,7 @@
 
 #include "app/box_notices.h"
 #include "app/box_text.h"
+#include "app/button_commands.h"
 #include "app/window_texts.h"
 #include "config/baidu_account_config.h"
 #include "config/config.h"
@@ -181,6 +182,23 @@ void MainPresenter::TimerElapsed(int timer) {
     return;
   if (const ControlEntry* entry = FindControl(MainControls(), ButtonName(timer)))
     view_.SetControlText(entry->name, Utf16(entry->text));
+}
+
+void MainPresenter::ButtonClicked(std::string_view name) {
+  const std::optional<MainButton> button = MainButtonNamed(name);
+  if (!button)
+    return;
+  switch (button->command) {
+    case MainCommand::kModify:
+      ModifyClicked();
+      break;
+    case MainCommand::kCopy:
+      CopyClicked(button->box);
+      break;
+    case MainCommand::kSettings:
+      SettingsClicked();
+      break;
+  }
 }
 
 void MainPresenter::SettingsClicked() {

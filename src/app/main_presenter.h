@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "accounts/baidu_edition.h"
 #include "accounts/usage_ledger.h"
@@ -38,6 +39,8 @@ class MainPresenter final : public SettingsTarget {
 
   // Events the view forwards.
   void BoxChanged(int box);
+  // A click on a button, by its layout name (按钮1..6): what it does comes from MainButtons().
+  void ButtonClicked(std::string_view name);
   // 修改: a notice over the source box and nothing else when it holds no text (white space
   // only counts as none); else the settings window when both credentials are empty; else a
   // new job, with the waiting notice in all four result boxes at once.

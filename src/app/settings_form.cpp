@@ -5,6 +5,7 @@
 
 #include "accounts/usage_ledger.h"
 #include "app/baidu_account_rows.h"
+#include "app/button_commands.h"
 #include "app/second_service_rows.h"
 #include "app/window_texts.h"
 #include "config/save_notice.h"
@@ -73,6 +74,23 @@ void SettingsForm::SaveClicked() {
 
 void SettingsForm::ApplyClicked() {
   view_.OpenUrl(kProductPageUrl);
+}
+
+void SettingsForm::ButtonClicked(std::string_view name) {
+  const std::optional<SettingsCommand> command = SettingsCommandOf(name);
+  if (!command)
+    return;
+  switch (*command) {
+    case SettingsCommand::kApply:
+      ApplyClicked();
+      break;
+    case SettingsCommand::kSave:
+      SaveClicked();
+      break;
+    case SettingsCommand::kTencentKeys:
+      TencentKeysClicked();
+      break;
+  }
 }
 
 void SettingsForm::TencentKeysClicked() {

@@ -60,6 +60,9 @@ class SettingsForm {
   // why, once; a save that ended in an exception keeps the window open with the fields as
   // typed and says what happened.
   void SaveClicked();
+  // A click on a button, by its layout name (按钮1..3): what it does comes from
+  // SettingsButtons().
+  void ButtonClicked(std::string_view name);
   // 一键申请: the product page in the browser; the window stays open as it is.
   void ApplyClicked();
   // 获取腾讯云密钥: Tencent Cloud's page of API keys in the browser; the window stays open.

@@ -1,5 +1,6 @@
 #include "qt/main_window.h"
 
+#include <QColor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMetaObject>
@@ -9,7 +10,10 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "app/box_copy.h"
+#include "app/button_commands.h"
 #include "app/control_table.h"
+#include "app/source_notice_style.h"
 #include "app/window_texts.h"
 #include "qt/app_icon.h"
 #include "qt/control_builder.h"
@@ -60,14 +64,10 @@ void MainWindow::ConnectEvents() {
     connect(Box(box), &QPlainTextEdit::textChanged, this,
             [this, box] { presenter_->BoxChanged(box); });
   }
-  connect(controls_->Get<QPushButton>(app::ButtonName(1)), &QPushButton::clicked, this,
-          [this] { presenter_->ModifyClicked(); });
-  for (int box = 2; box <= 5; ++box) {
-    connect(controls_->Get<QPushButton>(app::ButtonName(box)), &QPushButton::clicked, this,
-            [this, box] { presenter_->CopyClicked(box); });
+  for (const app::MainButton& button : app::MainButtons()) {
+    connect(controls_->Get<QPushButton>(button.name), &QPushButton::clicked, this,
+            [this, name = button.name] { presenter_->ButtonClicked(name); });
   }
-  connect(controls_->Get<QPushButton>(app::ButtonName(6)), &QPushButton::clicked, this,
-          [this] { presenter_->SettingsClicked(); });
 
   // Esc closes the window whichever control has the focus; no control here takes Esc.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -81,8 +81,10 @@ void MainWindow::BuildSourceNotice() {
   sourceNotice_ = new QLabel(Box(1)->viewport());
   sourceNotice_->setObjectName(QStringLiteral("sourceNotice"));
   sourceNotice_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  sourceNotice_->setStyleSheet(QStringLiteral("color: #b00000;"));
-  sourceNotice_->move(4, 2);
+  const app::MarkColour colour = app::kSourceNoticeColour;
+  sourceNotice_->setStyleSheet(
+      QStringLiteral("color: %1;").arg(QColor(colour.red, colour.green, colour.blue).name()));
+  sourceNotice_->move(app::kSourceNoticeOffset.left, app::kSourceNoticeOffset.top);
   sourceNotice_->hide();
 }
 
@@ -121,16 +123,8 @@ void MainWindow::MarkRuns(int box, std::span<const text::SharedRun> runs) {
 }
 
 bool MainWindow::CopyBox(int box) {
-  // Copied as the box's own copy command does; then the caret, the selection and the scroll
-  // position the user had come back, so no selection is left behind unseen.
-  TextBox* textBox = Box(box);
-  const QTextCursor kept = textBox->textCursor();
-  const int scrolled = textBox->verticalScrollBar()->value();
-  textBox->selectAll();
-  textBox->copy();
-  textBox->setTextCursor(kept);
-  textBox->verticalScrollBar()->setValue(scrolled);
-  return !textBox->document()->isEmpty();
+  CopyableTextBox copying(*Box(box));
+  return app::CopyWholeBox(copying);
 }
 
 void MainWindow::StartTimer(int timer, std::chrono::milliseconds after) {
@@ -179,7 +173,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   // Reached only when the focused control did not take the key: the boxes take Enter as a
   // line break and a focused button clicks itself.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    controls_->Get<QPushButton>(app::ButtonName(1))->click();
+    controls_->Get<QPushButton>(app::kMainEnterButton)->click();
     event->accept();
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -9,11 +10,12 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "app/button_commands.h"
+#include "app/url_opener.h"
 #include "app/window_texts.h"
 #include "qt/control_builder.h"
 #include "qt/fonts.h"
 #include "qt/qt_text.h"
-#include "qt/url_opener.h"
 #include "qt/window_frame.h"
 
 namespace sorvel::qt {
@@ -31,12 +33,14 @@ SettingsWindow::SettingsWindow(app::SettingsTarget& target, QWidget* mainWindow,
   const app::LayoutSize outer = app::SettingsOuterSize(reason);
   FixAndCentre(*this, QSize(outer.width, outer.height));
 
-  connect(controls_->Get<QPushButton>("按钮1"), &QPushButton::clicked, this,
-          [this] { form_.ApplyClicked(); });
-  connect(controls_->Get<QPushButton>("按钮2"), &QPushButton::clicked, this,
-          [this] { form_.SaveClicked(); });
-  connect(controls_->Get<QPushButton>("按钮3"), &QPushButton::clicked, this,
-          [this] { form_.TencentKeysClicked(); });
+  for (const app::SettingsButton& button : app::SettingsButtons()) {
+    auto* pushButton = controls_->Get<QPushButton>(button.name);
+    // Enter anywhere else in the window clicks 保存设置; Esc closes it without saving.
+    pushButton->setAutoDefault(false);
+    pushButton->setDefault(button.name == app::kSettingsEnterButton);
+    connect(pushButton, &QPushButton::clicked, this,
+            [this, name = button.name] { form_.ButtonClicked(name); });
+  }
   form_.Load();
 }
 
@@ -79,7 +83,8 @@ void SettingsWindow::ShowWarning(std::u16string_view message) {
 }
 
 void SettingsWindow::OpenUrl(std::string_view url) {
-  qt::OpenUrl(QUrl(FromUtf8(url)));
+  app::OpenUrl(
+      url, [](std::string_view address) { QDesktopServices::openUrl(QUrl(FromUtf8(address))); });
 }
 
 void SettingsWindow::Close() {

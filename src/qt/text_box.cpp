@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextOption>
@@ -79,6 +80,31 @@ void TextBox::HideInactiveSelection() {
   current.setColor(QPalette::Inactive, QPalette::Highlight, hidden);
   current.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
   setPalette(current);
+}
+
+app::BoxPlace CopyableTextBox::Place() const {
+  const QTextCursor cursor = box_.textCursor();
+  return {cursor.anchor(), cursor.position(), box_.verticalScrollBar()->value()};
+}
+
+void CopyableTextBox::SelectAll() {
+  box_.selectAll();
+}
+
+void CopyableTextBox::CopySelection() {
+  box_.copy();
+}
+
+void CopyableTextBox::Restore(const app::BoxPlace& place) {
+  QTextCursor cursor = box_.textCursor();
+  cursor.setPosition(place.anchor);
+  cursor.setPosition(place.caret, QTextCursor::KeepAnchor);
+  box_.setTextCursor(cursor);
+  box_.verticalScrollBar()->setValue(place.scroll);
+}
+
+bool CopyableTextBox::Empty() const {
+  return box_.document()->isEmpty();
 }
 
 }  // namespace sorvel::qt

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/box_copy.h"
 #include "text/overlap.h"
 
 namespace sorvel::qt {
@@ -30,6 +31,20 @@ class TextBox : public QPlainTextEdit {
 
  private:
   void HideInactiveSelection();
+};
+
+// A box as 复制 sees it (app::CopyWholeBox): the scroll position is the scroll bar's value.
+class CopyableTextBox : public app::CopyableBox {
+ public:
+  explicit CopyableTextBox(TextBox& box) : box_(box) {}
+  app::BoxPlace Place() const override;
+  void SelectAll() override;
+  void CopySelection() override;
+  void Restore(const app::BoxPlace& place) override;
+  bool Empty() const override;
+
+ private:
+  TextBox& box_;
 };
 
 // The background of marked runs: a light amber that keeps black text legible on the white

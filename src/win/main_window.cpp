@@ -4,10 +4,14 @@
 
 #include <utility>
 
+#include "app/box_copy.h"
+#include "app/button_commands.h"
 #include "app/control_table.h"
+#include "app/source_notice_style.h"
 #include "app/window_texts.h"
 #include "win/app_resources.h"
 #include "win/control_layout.h"
+#include "win/copyable_edit.h"
 #include "win/dialog_keys.h"
 #include "win/dpi_scale.h"
 #include "win/fonts.h"
@@ -15,6 +19,7 @@
 #include "win/settings_window.h"
 #include "win/theme.h"
 #include "win/wide_text.h"
+#include "win/window_class.h"
 
 namespace sorvel::win {
 namespace {
@@ -36,20 +41,6 @@ HICON LoadAppIcon(int metricX, int metricY, UINT dpi) {
                                        GetSystemMetricsForDpi(metricY, dpi), LR_DEFAULTCOLOR));
 }
 
-void RegisterClassOnce(WNDPROC windowProc) {
-  static const bool registered = [windowProc] {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = windowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    windowClass.lpszClassName = kClassName;
-    return RegisterClassExW(&windowClass) != 0;
-  }();
-  (void)registered;
-}
-
 // The source box draws the notice that lies over it: dark red on the box's own background.
 LRESULT CALLBACK ColourSourceNotice(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
                                     UINT_PTR /*id*/, DWORD_PTR /*data*/) {
@@ -58,7 +49,8 @@ LRESULT CALLBACK ColourSourceNotice(HWND box, UINT message, WPARAM wParam, LPARA
   if (message == WM_CTLCOLORSTATIC &&
       GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kSourceNoticeId) {
     const auto dc = reinterpret_cast<HDC>(wParam);
-    SetTextColor(dc, RGB(0xB0, 0x00, 0x00));
+    SetTextColor(dc, RGB(app::kSourceNoticeColour.red, app::kSourceNoticeColour.green,
+                         app::kSourceNoticeColour.blue));
     SetBkColor(dc, GetSysColor(COLOR_WINDOW));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
   }
@@ -76,7 +68,7 @@ SIZE FirstOuterSize(UINT dpi) {
 }  // namespace
 
 MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop) {
-  RegisterClassOnce(&MainWindow::WindowProc);
+  RegisterClassOnce(kClassName, &MainWindow::WindowProc);
   const SIZE firstOuter = FirstOuterSize(kLayoutDpi);
   const std::wstring caption = Wide(app::kProductName);
   CreateWindowExW(0, kClassName, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -141,7 +133,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return DefWindowProcW(window, message, wParam, lParam);
     case DM_GETDEFID:
-      return MAKELRESULT(app::kMainButtonId + 1, DC_HASDEFID);  // 修改
+      return MAKELRESULT(*app::ControlId(app::MainControls(), app::kMainEnterButton), DC_HASDEFID);
     case WM_GETMINMAXINFO: {
       const SIZE smallest = FirstOuterSize(WindowDpi(window));
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{smallest.cx, smallest.cy};
@@ -187,13 +179,8 @@ void MainWindow::OnCommand(int id, int code) {
   }
   if (code != BN_CLICKED)
     return;
-  const int button = id - app::kMainButtonId;
-  if (button == 1)
-    presenter_->ModifyClicked();
-  else if (button >= 2 && button <= 5)
-    presenter_->CopyClicked(button);  // 按钮2..5 copy 编辑框2..5
-  else if (button == 6)
-    presenter_->SettingsClicked();
+  if (const app::ControlEntry* clicked = app::FindControl(app::MainControls(), id))
+    presenter_->ButtonClicked(clicked->name);
 }
 
 void MainWindow::CreateSourceNotice() {
@@ -230,7 +217,8 @@ void MainWindow::ApplyDpi(UINT dpi) {
   if (HWND notice = SourceNotice()) {
     SendMessageW(notice, WM_SETFONT, reinterpret_cast<WPARAM>(fonts->Get(app::FontRole::kGui)),
                  TRUE);
-    SetWindowPos(notice, nullptr, Scale(2, dpi), Scale(2, dpi), Scale(400, dpi), Scale(16, dpi),
+    SetWindowPos(notice, nullptr, Scale(app::kSourceNoticeOffset.left, dpi),
+                 Scale(app::kSourceNoticeOffset.top, dpi), Scale(400, dpi), Scale(16, dpi),
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
   fonts_ = std::move(fonts);  // the old fonts go once no control uses them
@@ -282,17 +270,8 @@ void MainWindow::MarkRuns(int box, std::span<const text::SharedRun> runs) {
 }
 
 bool MainWindow::CopyBox(int box) {
-  // The whole text selected and copied as the box's own copy command does; then the caret
-  // and the selection the user had come back, so no selection is left behind unseen.
-  HWND control = Control(app::BoxName(box));
-  DWORD start = 0;
-  DWORD end = 0;
-  SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-               reinterpret_cast<LPARAM>(&end));
-  SendMessageW(control, EM_SETSEL, 0, -1);
-  SendMessageW(control, WM_COPY, 0, 0);
-  SendMessageW(control, EM_SETSEL, start, end);
-  return GetWindowTextLengthW(control) > 0;
+  CopyableEdit copying(Control(app::BoxName(box)));
+  return app::CopyWholeBox(copying);
 }
 
 void MainWindow::StartTimer(int timer, std::chrono::milliseconds after) {

@@ -1,33 +1,23 @@
 #include "win/settings_window.h"
 
+#include <shellapi.h>
+
+#include "app/button_commands.h"
+#include "app/url_opener.h"
 #include "app/window_texts.h"
 #include "win/control_layout.h"
 #include "win/dialog_keys.h"
 #include "win/dpi_scale.h"
 #include "win/fonts.h"
 #include "win/theme.h"
-#include "win/url_opener.h"
 #include "win/wide_text.h"
+#include "win/window_class.h"
 
 namespace sorvel::win {
 namespace {
 
 constexpr wchar_t kClassName[] = L"SorvelSettingsWindow";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-
-void RegisterClassOnce(WNDPROC windowProc) {
-  static const bool registered = [windowProc] {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = windowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    windowClass.lpszClassName = kClassName;
-    return RegisterClassExW(&windowClass) != 0;
-  }();
-  (void)registered;
-}
 
 }  // namespace
 
@@ -50,7 +40,7 @@ SettingsWindow::SettingsWindow(HWND owner, app::SettingsTarget& target, app::Set
     : owner_(owner), table_(app::SettingsControls(reason)), form_(*this, target) {
   const app::LayoutSize outer = app::SettingsOuterSize(reason);
   const SIZE outerSize{outer.width, outer.height};
-  RegisterClassOnce(&SettingsWindow::WindowProc);
+  RegisterClassOnce(kClassName, &SettingsWindow::WindowProc);
   // Owned by the main window, so it stays above it, with a taskbar button of its own.
   const std::wstring caption = Wide(app::kSettingsCaption);
   CreateWindowExW(WS_EX_APPWINDOW, kClassName, caption.c_str(), kStyle, CW_USEDEFAULT,
@@ -95,17 +85,12 @@ LRESULT SettingsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) {
-        const app::ControlEntry* clicked = app::FindControl(table_, LOWORD(wParam));
-        if (clicked != nullptr && std::string_view(clicked->name) == "按钮2")
-          form_.SaveClicked();
-        else if (clicked != nullptr && std::string_view(clicked->name) == "按钮1")
-          form_.ApplyClicked();
-        else if (clicked != nullptr && std::string_view(clicked->name) == "按钮3")
-          form_.TencentKeysClicked();
+        if (const app::ControlEntry* clicked = app::FindControl(table_, LOWORD(wParam)))
+          form_.ButtonClicked(clicked->name);
       }
       return 0;
     case DM_GETDEFID:
-      return MAKELRESULT(*app::ControlId(table_, "按钮2"), DC_HASDEFID);
+      return MAKELRESULT(*app::ControlId(table_, app::kSettingsEnterButton), DC_HASDEFID);
     case WM_DPICHANGED: {
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window, nullptr, suggested->left, suggested->top,
@@ -163,7 +148,11 @@ void SettingsWindow::ShowWarning(std::u16string_view message) {
 }
 
 void SettingsWindow::OpenUrl(std::string_view url) {
-  win::OpenUrl(Wide(url));
+  app::OpenUrl(url, [](std::string_view address) {
+    // Whether a browser could be started is not examined.
+    const std::wstring wide = Wide(address);
+    ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  });
 }
 
 void SettingsWindow::Close() {

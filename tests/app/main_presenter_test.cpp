@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/button_commands.h"
 #include "app/window_texts.h"
 #include "config/config.h"
 #include "fake_views.h"
@@ -313,6 +314,26 @@ TEST_F(MainPresenterTest, CopyConfirmsForAboutASecondAndAnEmptyBoxCopiesNothing)
   EXPECT_EQ(view_.Text("按钮2"), "");  // the other buttons keep their own text
   presenter.TimerElapsed(3);
   EXPECT_EQ(view_.Text("按钮3"), "复制");
+}
+
+// Both windows forward a click by the button's name; the table says what it does.
+TEST_F(MainPresenterTest, EachButtonByItsNameDoesItsCommand) {
+  MainPresenter& presenter = Open();
+  for (int box = 2; box <= 5; ++box) {
+    SCOPED_TRACE(box);
+    view_.Type(box, "框" + std::to_string(box));
+    presenter.ButtonClicked("按钮" + std::to_string(box));
+    EXPECT_EQ(view_.clipboard, U16("框" + std::to_string(box)));
+  }
+  presenter.ButtonClicked("按钮6");
+  EXPECT_EQ(view_.settingsOpened, std::vector<SettingsReason>{SettingsReason::kAsked});
+  view_.Type(1, "   ");
+  presenter.ButtonClicked("按钮1");  // 修改 with nothing to reword: the notice says so
+  EXPECT_TRUE(view_.sourceNotice.has_value());
+  presenter.ButtonClicked("标签1");  // not a button: nothing happens
+  presenter.ButtonClicked("");
+  EXPECT_EQ(view_.settingsOpened.size(), 1u);
+  EXPECT_EQ(app::kMainEnterButton, "按钮1");
 }
 
 TEST_F(MainPresenterTest, ShuttingDownWhileRequestsHangEndsPromptlyAndTouchesNoBox) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/button_commands.h"
+#include "app/second_service_rows.h"
 #include "app/window_texts.h"
 #include "config/config.h"
 #include "fake_views.h"
@@ -131,6 +133,22 @@ TEST_F(SettingsFormTest, ApplyOpensTheProductPageAndLeavesTheWindowAsItIs) {
   EXPECT_FALSE(view_.closed);
   EXPECT_EQ(view_.Field("编辑框1"), "typed");
   EXPECT_TRUE(target_.applied.empty());
+}
+
+// Both windows forward a click by the button's name; Enter clicks 保存设置.
+TEST_F(SettingsFormTest, EachButtonByItsNameDoesItsCommand) {
+  form_.Load();
+  form_.ButtonClicked("按钮1");
+  form_.ButtonClicked("按钮3");
+  EXPECT_EQ(view_.openedUrls, (std::vector<std::string>{kProductPageUrl, kTencentKeysPageUrl}));
+  EXPECT_FALSE(view_.closed);
+  form_.ButtonClicked("编辑框1");  // not a button: nothing happens
+  EXPECT_FALSE(view_.closed);
+  view_.Type("编辑框1", "id");
+  form_.ButtonClicked(kSettingsEnterButton);
+  EXPECT_TRUE(view_.closed);
+  ASSERT_EQ(target_.applied.size(), 1u);
+  EXPECT_EQ(target_.applied[0].appId, "id");
 }
 
 }  // namespace

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "app/control_table.h"
+#include "app/url_opener.h"
 #include "app/window_texts.h"
 #include "config/baidu_account_config.h"
 #include "config/config.h"
 #include "qt/qt_text.h"
-#include "qt/url_opener.h"
 #include "ui_fixture.h"
 
 namespace sorvel::qt {
@@ -199,14 +199,14 @@ TEST_F(SettingsWindowTest, EnterInAnyFieldSavesAndCloses) {
 }
 
 TEST_F(SettingsWindowTest, ApplyOpensTheProductPageAndLeavesTheWindowOpen) {
-  std::vector<QUrl> opened;
-  SetUrlOpener([&](const QUrl& url) { opened.push_back(url); });
+  std::vector<std::string> opened;
+  app::SetUrlOpener([&](std::string_view url) { opened.emplace_back(url); });
   auto window = Open();
   Fill(*window, QStringLiteral("t"), QStringLiteral("typed id"), QStringLiteral("typed key"));
   Child<QPushButton>(*window, Named("按钮1"))->click();
-  SetUrlOpener({});
+  app::SetUrlOpener([](std::string_view) {});
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://fanyi-api.baidu.com/api/trans/product/index")));
+  EXPECT_EQ(opened[0], "https://fanyi-api.baidu.com/api/trans/product/index");
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(Field(*window, "编辑框1")->text(), QStringLiteral("typed id"));
   EXPECT_FALSE(folder_.ConfigExists());
@@ -217,17 +217,17 @@ TEST_F(SettingsWindowTest, ApplyOpensTheProductPageAndLeavesTheWindowOpen) {
 // key page and leaves the window open.
 TEST_F(SettingsWindowTest, TheSecondServiceRowsAndTheKeysButton) {
   ASSERT_TRUE(config::SaveSecondService(true, "AKID旧", "old-secret"));
-  std::vector<QUrl> opened;
-  SetUrlOpener([&](const QUrl& url) { opened.push_back(url); });
+  std::vector<std::string> opened;
+  app::SetUrlOpener([&](std::string_view url) { opened.emplace_back(url); });
   auto window = Open();
   auto* choice = Child<QComboBox>(*window, Named("选择框2"));
   EXPECT_EQ(choice->currentIndex(), 1);
   EXPECT_EQ(Field(*window, "编辑框4")->text(), QStringLiteral("AKID旧"));
   EXPECT_EQ(Field(*window, "编辑框5")->text(), QStringLiteral("old-secret"));
   Child<QPushButton>(*window, Named("按钮3"))->click();
-  SetUrlOpener({});
+  app::SetUrlOpener([](std::string_view) {});
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://console.cloud.tencent.com/cam/capi")));
+  EXPECT_EQ(opened[0], "https://console.cloud.tencent.com/cam/capi");
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(target_.secondApplied.empty());
 

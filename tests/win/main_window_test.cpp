@@ -238,6 +238,32 @@ TEST_F(MainWindowTest, CopyButtonsCopyTheWholeTextOfTheirBox) {
   }
 }
 
+// A box scrolled down with the caret near its top: 复制 copies everything and leaves the box
+// showing the lines it showed, the caret where it was.
+TEST_F(MainWindowTest, CopyKeepsTheLinesInViewAndTheCaret) {
+  MainWindow window;
+  ShowWindow(window.Handle(), SW_SHOW);
+  HWND box = window.Control("编辑框3");
+  std::wstring text;
+  for (int line = 0; line < 200; ++line)
+    text += L"第" + std::to_wstring(line) + L"行\r\n";
+  SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(box, EM_SETSEL, 3, 3);
+  SendMessageW(box, EM_LINESCROLL, 0, 120);
+  testing::PumpPending();
+  const LRESULT firstLine = SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0);
+  ASSERT_GT(firstLine, 50);
+  SendMessageW(window.Control("按钮3"), BM_CLICK, 0, 0);
+  testing::PumpPending();
+  EXPECT_EQ(testing::ClipboardText(), text);
+  EXPECT_EQ(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0), firstLine);
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 3u);
+  EXPECT_EQ(end, 3u);
+}
+
 TEST_F(MainWindowTest, CopyOfAnEmptyBoxCopiesNothing) {
   MainWindow window;
   testing::SetClipboardText(L"earlier");

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/control_table.h"
+#include "app/url_opener.h"
 #include "config/config.h"
 #include "win/dpi_scale.h"
 #include "win/main_window.h"
-#include "win/url_opener.h"
 #include "win/wide_text.h"
 #include "win_fixture.h"
 
@@ -256,8 +256,8 @@ TEST_F(SettingsWindowTest, EnterInAnyFieldSaves) {
 
 TEST_F(SettingsWindowTest, ApplyOpensTheProductPageAndKeepsTheWindowOpen) {
   MainWindow window;
-  std::vector<std::wstring> opened;
-  SetUrlOpener([&](const std::wstring& url) { opened.push_back(url); });
+  std::vector<std::string> opened;
+  app::SetUrlOpener([&](std::string_view url) { opened.emplace_back(url); });
   WithSettings(window, [&](HWND settings) {
     SetField(settings, "编辑框3", L"typed");
     SendMessageW(FieldOf(settings, "按钮1"), BM_CLICK, 0, 0);
@@ -266,9 +266,9 @@ TEST_F(SettingsWindowTest, ApplyOpensTheProductPageAndKeepsTheWindowOpen) {
     EXPECT_EQ(FieldsOf(settings).title, L"typed");
     PostMessageW(settings, WM_CLOSE, 0, 0);
   });
-  SetUrlOpener([](const std::wstring&) {});
+  app::SetUrlOpener([](std::string_view) {});
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], L"https://fanyi-api.baidu.com/api/trans/product/index");
+  EXPECT_EQ(opened[0], "https://fanyi-api.baidu.com/api/trans/product/index");
   EXPECT_FALSE(folder_.ConfigExists());
 }
 
@@ -277,8 +277,8 @@ TEST_F(SettingsWindowTest, ApplyOpensTheProductPageAndKeepsTheWindowOpen) {
 TEST_F(SettingsWindowTest, TheSecondServiceRowsAndTheKeysButton) {
   ASSERT_TRUE(config::SaveSecondService(false, "AKID旧", "old-secret"));
   MainWindow window;
-  std::vector<std::wstring> opened;
-  SetUrlOpener([&](const std::wstring& url) { opened.push_back(url); });
+  std::vector<std::string> opened;
+  app::SetUrlOpener([&](std::string_view url) { opened.emplace_back(url); });
   WithSettings(window, [&](HWND settings) {
     EXPECT_EQ(SendMessageW(FieldOf(settings, "选择框2"), CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(TextOf(FieldOf(settings, "编辑框4")), L"AKID旧");
@@ -290,8 +290,8 @@ TEST_F(SettingsWindowTest, TheSecondServiceRowsAndTheKeysButton) {
     SetField(settings, "编辑框5", L" new-secret\r\n");
     SendMessageW(FieldOf(settings, "按钮2"), BM_CLICK, 0, 0);
   });
-  SetUrlOpener([](const std::wstring&) {});
-  EXPECT_EQ(opened, std::vector<std::wstring>{L"https://console.cloud.tencent.com/cam/capi"});
+  app::SetUrlOpener([](std::string_view) {});
+  EXPECT_EQ(opened, std::vector<std::string>{"https://console.cloud.tencent.com/cam/capi"});
   const engine::SecondServiceChoice inForce = window.Presenter().SecondServiceInForce();
   EXPECT_EQ(inForce.service, engine::SecondService::kTencent);
   EXPECT_EQ(inForce.tencent.secretId, "AKID旧");

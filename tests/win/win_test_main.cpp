@@ -5,13 +5,13 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include "win/url_opener.h"
+#include "app/url_opener.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   // No test may start a browser.
-  sorvel::win::SetUrlOpener([](const std::wstring&) {});
+  sorvel::app::SetUrlOpener([](std::string_view) {});
   return RUN_ALL_TESTS();
 }

@@ -46,6 +46,23 @@ void ResizeClient(HWND window, SIZE client) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Resizes and waits until the client area has the size. Under Wine the X server's answer to
+// an earlier change (the window being shown) can arrive late on a loaded machine and put the
+// old size back, so the size is asked for again while the wait lasts.
+bool ResizeClientAndWait(HWND window, SIZE client) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    ResizeClient(window, client);
+    if (PumpUntil(
+            [&] {
+              const SIZE now = ClientOf(window);
+              return now.cx == client.cx && now.cy == client.cy;
+            },
+            std::chrono::seconds(3)))
+      return true;
+  }
+  return false;
+}
+
 // Every control stands where the main window's layout puts it for the client size (exact at
 // the tests' 96 DPI; within a pixel otherwise).
 void ExpectLaidOutFor(MainWindow& window, SIZE client) {
@@ -78,16 +95,11 @@ TEST_F(WindowGrowthTest, ExtraRoomGoesToTheBoxesAndGroupsStayBesideThem) {
   // Sizes whose extra height does not divide by five, and one wider only.
   for (const SIZE size : {SIZE{1015, 793}, SIZE{716, 491}, SIZE{900, 490}, SIZE{715, 502}}) {
     SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
-    ResizeClient(window.Handle(), size);
-    ASSERT_TRUE(PumpUntil([&] {
-      const SIZE now = ClientOf(window.Handle());
-      return now.cx == size.cx && now.cy == size.cy;
-    }));
+    ASSERT_TRUE(ResizeClientAndWait(window.Handle(), size));
     ExpectLaidOutFor(window, size);
   }
   // Back at the first size, everything stands exactly where the fixed layout put it.
-  ResizeClient(window.Handle(), kFirstClient);
-  ASSERT_TRUE(PumpUntil([&] { return ClientOf(window.Handle()).cx == kFirstClient.cx; }));
+  ASSERT_TRUE(ResizeClientAndWait(window.Handle(), kFirstClient));
   const UINT dpi = WindowDpi(window.Handle());
   for (const app::ControlEntry& control : app::MainControls()) {
     const app::LayoutRect place = app::PlaceInWindow(app::MainControls(), control);
