@@ -1,7 +1,8 @@
 #pragma once
 // What each button of the two windows asks of its presenter. Both windows forward every click
-// by the button's layout name, and Enter and Esc the same way; these tables say what they do,
-// so the Qt and the Win32 window cannot differ.
+// by the button's layout name; these tables say what it does, so the Qt and the Win32 window
+// cannot differ. Enter clicks the window's default button (DefaultButton() of its control
+// table); Esc closes either window whichever control has the focus, saving nothing.
 
 #include <optional>
 #include <span>
@@ -31,11 +32,5 @@ struct SettingsButton {
 // 按钮1 一键申请, 按钮2 保存设置, 按钮3 获取腾讯云密钥.
 std::span<const SettingsButton> SettingsButtons();
 std::optional<SettingsCommand> SettingsCommandOf(std::string_view name);
-
-// The button Enter clicks when the focused control does not take the key itself (a box takes
-// it as a line break, a focused button clicks itself). Esc closes either window, whichever
-// control has the focus; the settings window then saves nothing.
-inline constexpr std::string_view kMainEnterButton = "按钮1";
-inline constexpr std::string_view kSettingsEnterButton = "按钮2";
 
 }  // namespace sorvel::app

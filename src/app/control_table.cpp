@@ -164,6 +164,14 @@ const ControlEntry* FindControl(ControlTable table, int id) {
   return nullptr;
 }
 
+const ControlEntry* DefaultButton(ControlTable table) {
+  for (const ControlEntry& control : table) {
+    if (control.kind == ControlKind::kDefaultButton)
+      return &control;
+  }
+  return nullptr;
+}
+
 std::optional<int> ControlId(ControlTable table, std::string_view name) {
   if (const ControlEntry* control = FindControl(table, name))
     return control->id;

@@ -90,6 +90,9 @@ LayoutSize SettingsOuterSize(SettingsReason reason);
 const ControlEntry* FindControl(ControlTable table, std::string_view name);
 const ControlEntry* FindControl(ControlTable table, int id);
 std::optional<int> ControlId(ControlTable table, std::string_view name);
+// The button Enter clicks when the focused control does not take the key itself (a box takes
+// it as a line break, a focused button clicks itself): the table's default button.
+const ControlEntry* DefaultButton(ControlTable table);
 
 // The control's place in the window's client area, in layout pixels, at the layout's size.
 LayoutRect PlaceInWindow(ControlTable table, const ControlEntry& control);

@@ -173,7 +173,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   // Reached only when the focused control did not take the key: the boxes take Enter as a
   // line break and a focused button clicks itself.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    controls_->Get<QPushButton>(app::kMainEnterButton)->click();
+    controls_->Get<QPushButton>(app::DefaultButton(app::MainControls())->name)->click();
     event->accept();
     return;
   }

@@ -34,11 +34,7 @@ SettingsWindow::SettingsWindow(app::SettingsTarget& target, QWidget* mainWindow,
   FixAndCentre(*this, QSize(outer.width, outer.height));
 
   for (const app::SettingsButton& button : app::SettingsButtons()) {
-    auto* pushButton = controls_->Get<QPushButton>(button.name);
-    // Enter anywhere else in the window clicks 保存设置; Esc closes it without saving.
-    pushButton->setAutoDefault(false);
-    pushButton->setDefault(button.name == app::kSettingsEnterButton);
-    connect(pushButton, &QPushButton::clicked, this,
+    connect(controls_->Get<QPushButton>(button.name), &QPushButton::clicked, this,
             [this, name = button.name] { form_.ButtonClicked(name); });
   }
   form_.Load();

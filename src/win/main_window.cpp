@@ -133,7 +133,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return DefWindowProcW(window, message, wParam, lParam);
     case DM_GETDEFID:
-      return MAKELRESULT(*app::ControlId(app::MainControls(), app::kMainEnterButton), DC_HASDEFID);
+      return MAKELRESULT(app::DefaultButton(app::MainControls())->id, DC_HASDEFID);
     case WM_GETMINMAXINFO: {
       const SIZE smallest = FirstOuterSize(WindowDpi(window));
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{smallest.cx, smallest.cy};

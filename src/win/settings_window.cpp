@@ -90,7 +90,7 @@ LRESULT SettingsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case DM_GETDEFID:
-      return MAKELRESULT(*app::ControlId(table_, app::kSettingsEnterButton), DC_HASDEFID);
+      return MAKELRESULT(app::DefaultButton(table_)->id, DC_HASDEFID);
     case WM_DPICHANGED: {
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window, nullptr, suggested->left, suggested->top,

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/button_commands.h"
+#include "app/control_table.h"
 #include "app/window_texts.h"
 #include "config/config.h"
 #include "fake_views.h"
@@ -333,7 +334,7 @@ TEST_F(MainPresenterTest, EachButtonByItsNameDoesItsCommand) {
   presenter.ButtonClicked("标签1");  // not a button: nothing happens
   presenter.ButtonClicked("");
   EXPECT_EQ(view_.settingsOpened.size(), 1u);
-  EXPECT_EQ(app::kMainEnterButton, "按钮1");
+  EXPECT_EQ(std::string_view(DefaultButton(MainControls())->name), "按钮1");  // Enter: 修改
 }
 
 TEST_F(MainPresenterTest, ShuttingDownWhileRequestsHangEndsPromptlyAndTouchesNoBox) {

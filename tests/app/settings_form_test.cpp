@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/button_commands.h"
+#include "app/control_table.h"
 #include "app/second_service_rows.h"
 #include "app/window_texts.h"
 #include "config/config.h"
@@ -145,7 +146,7 @@ TEST_F(SettingsFormTest, EachButtonByItsNameDoesItsCommand) {
   form_.ButtonClicked("编辑框1");  // not a button: nothing happens
   EXPECT_FALSE(view_.closed);
   view_.Type("编辑框1", "id");
-  form_.ButtonClicked(kSettingsEnterButton);
+  form_.ButtonClicked(DefaultButton(SettingsControls())->name);  // Enter: 保存设置
   EXPECT_TRUE(view_.closed);
   ASSERT_EQ(target_.applied.size(), 1u);
   EXPECT_EQ(target_.applied[0].appId, "id");
