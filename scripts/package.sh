@@ -38,7 +38,8 @@ desktop-file-validate "$staged/usr/share/applications/sorvel.desktop" >&2
 lintian --info --fail-on error "$deb" >&2
 
 echo "== the Windows installer" >&2
-# Sorvel.exe is built without debug information; the installer and the zip take it as it is.
+# The static C++ runtime brings debug sections along; users get the program without them.
+x86_64-w64-mingw32-strip -o "$windows_build/packaging/Sorvel.exe" "$exe_dir/Sorvel.exe"
 setup="$dist/Sorvel-${version}-setup.exe"
 makensis -V2 -WX -INPUTCHARSET UTF8 "$windows_build/packaging/sorvel.nsi" >&2
 cp "$windows_build/packaging/Sorvel-${version}-setup.exe" "$setup"
@@ -47,7 +48,8 @@ echo "== the portable zip" >&2
 staging="$windows_build/packaging/zip"
 rm -rf "$staging"
 mkdir -p "$staging/Sorvel-${version}"
-cp "$exe_dir/Sorvel.exe" "$windows_build/packaging/README.txt" "$staging/Sorvel-${version}/"
+cp "$windows_build/packaging/Sorvel.exe" "$windows_build/packaging/README.txt" \
+  "$staging/Sorvel-${version}/"
 zip="$dist/Sorvel-${version}-windows-x64.zip"
 (cd "$staging" && zip -q -9 -X -r "$zip" "Sorvel-${version}")
 

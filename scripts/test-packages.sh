@@ -8,8 +8,11 @@
 #              entry in the installed programs, Sorvel.exe started through the Start-menu
 #              entry shows its window; the silent uninstall removes everything but Config.ini;
 #   the zip:   unpacked, its Sorvel.exe starts and shows its window.
-# Everything it makes stays in build/package-test and build-windows/package-test.
-# SORVEL_DEBIAN_MIRROR replaces Debian's mirror for the throw-away root.
+# Everything it makes stays in build/package-test and build-windows/package-test; the Debian
+# packages downloaded for the root are kept in build/package-cache for the next run (the root
+# itself is made afresh every time).
+# SORVEL_DEBIAN_MIRROR replaces Debian's mirror for the throw-away root; SORVEL_PACKAGE_CHECKS
+# picks some of the checks (default: "deb windows").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dist=$(bash "$root/scripts/package.sh" | tail -n 1)
@@ -20,6 +23,7 @@ mirror=${SORVEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 work="$root/build/package-test"
 wine_work="$root/build-windows/package-test"
 chroot_dir="$work/debian12"
+cache="$root/build/package-cache"
 xvfb_pid=
 app_pid=
 Step() { echo "== $* ($(date +%T))"; }
@@ -29,17 +33,18 @@ Fail() {
 }
 
 Cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
   # Only our own mounts go, then the root itself, never crossing into a mounted file system.
-  for mount in "$chroot_dir/tmp/.X11-unix" "$chroot_dir/proc"; do
-    mountpoint -q "$mount" 2>/dev/null && umount -l "$mount"
+  local mount
+  for mount in "$chroot_dir/tmp/.X11-unix" "$chroot_dir/proc" \
+    "$chroot_dir/var/cache/apt/archives"; do
+    if mountpoint -q "$mount" 2>/dev/null; then umount -l "$mount" || true; fi
   done
   if [ -d "$chroot_dir" ] && ! findmnt -rn -o TARGET | grep -q "^$chroot_dir/"; then
-    rm -rf --one-file-system "$chroot_dir"
+    rm -rf --one-file-system "$chroot_dir" || true
   fi
-  [ -d "$wine_work/prefix" ] && WINEPREFIX="$wine_work/prefix" wineserver -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  return 0
+  if [ -d "$wine_work/prefix" ]; then WINEPREFIX="$wine_work/prefix" wineserver -k 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
 }
 trap Cleanup EXIT
 
@@ -72,24 +77,33 @@ WaitForWindow() {
   return 1
 }
 
+Checking() { [[ " ${SORVEL_PACKAGE_CHECKS:-deb windows} " == *" $1 "* ]]; }
+
 # ---------------------------------------------------------------------------------------------
+if Checking deb; then
 Step "the .deb in a fresh Debian 12 root (debootstrap minbase from $mirror)"
 rm -rf "$work"
-mkdir -p "$work"
-debootstrap --variant=minbase bookworm "$chroot_dir" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+mkdir -p "$work" "$cache/debootstrap" "$cache/apt"
+debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$chroot_dir" "$mirror" \
+  >"$work/debootstrap.log" 2>&1 ||
   { tail -n 20 "$work/debootstrap.log" >&2; Fail "debootstrap failed"; }
 cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
 # No service starts inside the throw-away root.
 printf '#!/bin/sh\nexit 101\n' >"$chroot_dir/usr/sbin/policy-rc.d"
 chmod +x "$chroot_dir/usr/sbin/policy-rc.d"
 mount -t proc proc "$chroot_dir/proc"
+mount --bind "$cache/apt" "$chroot_dir/var/cache/apt/archives"
 mkdir -p "$chroot_dir/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$chroot_dir/tmp/.X11-unix"
 deb=$(basename "$dist"/sorvel_*.deb)
 cp "$dist/$deb" "$chroot_dir/var/tmp/"
-Step "apt-get install ./$deb"
+# Without the packages the .deb only recommends (a CJK font) and those its dependencies
+# recommend (a desktop's worth: GTK, Mesa, LLVM, 160 MB in all): a desktop has them already,
+# and the program must start with what it depends on alone.
+Step "apt-get install --no-install-recommends ./$deb"
 chroot "$chroot_dir" sh -c "apt-get update -q && cd /var/tmp &&
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./$deb" >"$work/apt.log" 2>&1 ||
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends ./$deb" \
+  >"$work/apt.log" 2>&1 ||
   { tail -n 30 "$work/apt.log" >&2; Fail "apt-get install ./$deb failed"; }
 grep -E '^(Setting up|Unpacking) sorvel' "$work/apt.log"
 echo "$(grep -c '^Setting up' "$work/apt.log") packages set up"
@@ -114,13 +128,12 @@ wait "$app_pid" 2>/dev/null || true
 app_pid=
 # The program cannot write /usr/bin, so it keeps nothing beside itself.
 [ ! -e "$chroot_dir/usr/bin/Config.ini" ] || Fail "Config.ini written beside /usr/bin/sorvel"
-Cleanup_chroot() {
-  umount "$chroot_dir/tmp/.X11-unix" "$chroot_dir/proc"
-  rm -rf --one-file-system "$chroot_dir"
-}
-Cleanup_chroot
+umount "$chroot_dir/tmp/.X11-unix" "$chroot_dir/proc" "$chroot_dir/var/cache/apt/archives"
+rm -rf --one-file-system "$chroot_dir"
+fi
 
 # ---------------------------------------------------------------------------------------------
+if Checking windows; then
 Step "the installer under Wine, silently (/S), in a fresh prefix"
 rm -rf "$wine_work"
 mkdir -p "$wine_work"
@@ -198,4 +211,5 @@ grep -q "Sorvel ${version}" "$portable/README.txt" || Fail "the read-me names no
 WaitForWindow "Sorvel" || Fail "the zip's Sorvel.exe showed no window"
 wineserver -k
 wineserver -w
+fi
 Step "all package checks passed"
