@@ -112,7 +112,8 @@ for f in usr/share/applications/sorvel.desktop usr/share/icons/hicolor/48x48/app
   usr/share/icons/hicolor/scalable/apps/sorvel.svg; do
   [ -f "$chroot_dir/$f" ] || Fail "the package did not install /$f"
 done
-ls "$chroot_dir"/usr/share/metainfo/*.metainfo.xml >/dev/null || Fail "no metainfo installed"
+grep -q "<release version=\"$version\"" "$chroot_dir"/usr/share/metainfo/*.metainfo.xml ||
+  Fail "no AppStream release $version installed"
 
 Step "the menu entry's command, as an ordinary user, on $display"
 chroot "$chroot_dir" useradd -m student
@@ -152,6 +153,13 @@ shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Sorvel
 [ -f "$install_dir/Uninstall.exe" ] || Fail "no uninstaller"
 [ -f "$shortcut" ] || Fail "no Start-menu entry"
 ls -l "$install_dir"
+# The file properties (version resource) carry the same version.
+python3 - "$install_dir/Sorvel.exe" "$version" <<'PY' || Fail "Sorvel.exe's version is not $version"
+import sys
+data = open(sys.argv[1], "rb").read()
+at = data.find("ProductVersion".encode("utf-16-le"))
+sys.exit(0 if at >= 0 and sys.argv[2].encode("utf-16-le") in data[at:at + 80] else 1)
+PY
 
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sorvel'
 entry=$(wine reg query "$uninstall_key" | tr -d '\r')
