@@ -37,10 +37,10 @@ Cleanup() {
   # Only our own mounts go, then the root itself, never crossing into a mounted file system.
   local mount
   for mount in "$chroot_dir/tmp/.X11-unix" "$chroot_dir/proc" \
-    "$chroot_dir/var/cache/apt/archives"; do
+    "$chroot_dir/var/cache/apt/archives" "$chroot_dir"; do
     if mountpoint -q "$mount" 2>/dev/null; then umount -l "$mount" || true; fi
   done
-  if [ -d "$chroot_dir" ] && ! findmnt -rn -o TARGET | grep -q "^$chroot_dir/"; then
+  if [ -d "$chroot_dir" ] && ! findmnt -rn -o TARGET | grep -Eq "^$chroot_dir(/|\$)"; then
     rm -rf --one-file-system "$chroot_dir" || true
   fi
   if [ -d "$wine_work/prefix" ]; then WINEPREFIX="$wine_work/prefix" wineserver -k 2>/dev/null || true; fi
@@ -83,7 +83,10 @@ Checking() { [[ " ${SORVEL_PACKAGE_CHECKS:-deb windows} " == *" $1 "* ]]; }
 if Checking deb; then
 Step "the .deb in a fresh Debian 12 root (debootstrap minbase from $mirror)"
 rm -rf "$work"
-mkdir -p "$work" "$cache/debootstrap" "$cache/apt"
+mkdir -p "$work" "$cache/debootstrap" "$cache/apt" "$chroot_dir"
+# The root lives in memory: dpkg syncs every file it unpacks, which costs minutes on a busy
+# disk and nothing there, and the root goes at the end anyway.
+mount -t tmpfs -o size=3g,mode=755 sorvel-package-test "$chroot_dir"
 debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$chroot_dir" "$mirror" \
   >"$work/debootstrap.log" 2>&1 ||
   { tail -n 20 "$work/debootstrap.log" >&2; Fail "debootstrap failed"; }
@@ -129,8 +132,9 @@ wait "$app_pid" 2>/dev/null || true
 app_pid=
 # The program cannot write /usr/bin, so it keeps nothing beside itself.
 [ ! -e "$chroot_dir/usr/bin/Config.ini" ] || Fail "Config.ini written beside /usr/bin/sorvel"
-umount "$chroot_dir/tmp/.X11-unix" "$chroot_dir/proc" "$chroot_dir/var/cache/apt/archives"
-rm -rf --one-file-system "$chroot_dir"
+umount "$chroot_dir/tmp/.X11-unix" "$chroot_dir/proc" "$chroot_dir/var/cache/apt/archives" \
+  "$chroot_dir"
+rmdir "$chroot_dir"
 fi
 
 # ---------------------------------------------------------------------------------------------
