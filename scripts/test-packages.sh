@@ -15,10 +15,10 @@
 # picks some of the checks (default: "deb windows").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+[ "$(id -u)" -eq 0 ] || { echo "test-packages.sh: debootstrap and chroot need root" >&2; exit 1; }
 dist=$(bash "$root/scripts/package.sh" | tail -n 1)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/CMakeCache.txt")
 mirror=${SORVEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
-[ "$(id -u)" -eq 0 ] || { echo "test-packages.sh: debootstrap and chroot need root" >&2; exit 1; }
 
 work="$root/build/package-test"
 wine_work="$root/build-windows/package-test"
