@@ -223,5 +223,7 @@ grep -q "Sorvel ${version}" "$portable/README.txt" || Fail "the read-me names no
 WaitForWindow "Sorvel" || Fail "the zip's Sorvel.exe showed no window"
 wineserver -k
 wineserver -w
+# The prefix (some 700 MB) is kept only when a check failed, for a look inside.
+rm -rf "$wine_work"
 fi
 Step "all package checks passed"
