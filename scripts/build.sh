@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour: plain, or SORVEL_SANITIZE=address|thread.
+# SORVEL_TARGETS limits the build to some targets (default: everything).
 # Warnings are errors only when SORVEL_WERROR=ON (the test script and CI set it), so that a
 # newer compiler with a new warning still builds the program for a user.
 # The build log goes to standard error; the last line on standard output is the build folder.
@@ -13,5 +14,7 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$root" -B "$build" -G Ninja -DSORVEL_WERROR="${SORVEL_WERROR:-OFF}" \
   -DSORVEL_SANITIZE="$sanitize" "${launcher[@]}" ${SORVEL_CMAKE_ARGS:-} >&2
-cmake --build "$build" -j"$(nproc)" >&2
+targets=()
+for t in ${SORVEL_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" -j"$(nproc)" "${targets[@]}" >&2
 echo "$build"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "app/window_texts.h"
 
 namespace sorvel::app {
@@ -72,6 +73,8 @@ const ControlEntry kSettingsControls[] = {
     {"标签8", 308, kLeftLabel, nullptr, At(23, 300, 85, 25), "SecretKey：", kGui},
     {"编辑框5", 105, kField, nullptr, At(110, 300, 250, 25), "", kGui},
     {"按钮3", 203, kButton, nullptr, At(110, 332, 130, 26), "获取腾讯云密钥", kGui},
+    // The program's version, small, in the free space right of 获取腾讯云密钥.
+    {"版本标签", 310, kCentredLabel, nullptr, At(250, 335, 110, 20), kVersionLine, kShare},
     {"标签9", 309, kLeftLabel, nullptr, At(23, 362, 337, 20), "", kGui},
 };
 

@@ -63,6 +63,34 @@ TEST(ControlTable, TheReasonLineMovesEverythingDownByOneLine) {
             kSettingsOuterSize.height + kReasonLineHeight);
 }
 
+bool Overlap(const LayoutRect& a, const LayoutRect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+
+TEST(ControlTable, TheSettingsWindowShowsTheVersionCMakeWasGiven) {
+  for (const SettingsReason reason :
+       {SettingsReason::kAsked, SettingsReason::kCredentialsMissing}) {
+    const ControlTable table = SettingsControls(reason);
+    const ControlEntry* line = FindControl(table, "版本标签");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(std::string(line->text), std::string("Sorvel ") + SORVEL_PROJECT_VERSION);
+    EXPECT_EQ(line->font, FontRole::kShare);  // a small line, not a row of its own
+    // It fits in the client area (outer size less a 3-pixel frame and a 22-pixel caption)
+    // and covers no other control.
+    const LayoutSize outer = SettingsOuterSize(reason);
+    const LayoutRect place = PlaceInWindow(table, *line);
+    EXPECT_GE(place.left, 0);
+    EXPECT_LE(place.left + place.width, outer.width - 6);
+    EXPECT_LE(place.top + place.height, outer.height - 28);
+    for (const ControlEntry& control : table) {
+      if (&control != line) {
+        EXPECT_FALSE(Overlap(place, PlaceInWindow(table, control))) << control.name;
+      }
+    }
+  }
+}
+
 TEST(ControlTable, AtTheFirstSizeEverythingStandsWhereTheLayoutPutsIt) {
   for (const ControlEntry& control : MainControls()) {
     EXPECT_EQ(MainPlace(control, kMainFirstClient), PlaceInWindow(MainControls(), control))

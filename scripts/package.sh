@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Makes Sorvel's three release files in dist/, with the version of project() in CMakeLists.txt:
+#   sorvel_<version>_amd64.deb           Debian 12, Ubuntu, Deepin, UOS (cpack's DEB generator)
+#   Sorvel-<version>-setup.exe           the Windows installer, per user (NSIS)
+#   Sorvel-<version>-windows-x64.zip     the portable Windows program with a read-me
+# Installs what is missing (Debian 12), builds only the two programs in the usual build folders
+# (build/ and build-windows/, so that after the test suites nothing is built again), and checks
+# the .deb's files: the AppStream entry, the desktop entry and lintian (errors fail).
+# The last line on standard output is the dist/ folder.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dist="$root/dist"
+bash "$root/scripts/setup.sh" "$root/scripts/packages.txt" "$root/scripts/packages-package.txt"
+
+# The same configuration as the test scripts', so that their builds are reused as they are.
+export SORVEL_WERROR=${SORVEL_WERROR:-ON}
+build=$(SORVEL_TARGETS="sorvel sorvel_icons sorvel_package_docs" bash "$root/scripts/build.sh" |
+  tail -n 1)
+exe_dir=$(SORVEL_WINDOWS_TARGETS="sorvel_win_app" bash "$root/scripts/build-windows.sh" | tail -n 1)
+windows_build="$root/build-windows"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || { echo "package.sh: no project version in $build" >&2; exit 1; }
+
+mkdir -p "$dist"
+rm -f "$dist"/sorvel_*.deb "$dist"/Sorvel-*-setup.exe "$dist"/Sorvel-*-windows-x64.zip
+
+echo "== the .deb" >&2
+rm -rf "$build/cpack"
+cpack --config "$build/CPackConfig.cmake" -B "$build/cpack" >&2
+deb="$dist/sorvel_${version}_amd64.deb"
+cp "$build/cpack/sorvel_${version}_amd64.deb" "$deb"
+staged="$build/cpack/contents"
+mkdir -p "$staged"
+dpkg-deb -x "$deb" "$staged"
+appstreamcli validate --no-net "$staged"/usr/share/metainfo/*.metainfo.xml >&2
+desktop-file-validate "$staged/usr/share/applications/sorvel.desktop" >&2
+# lintian fails on errors; its warnings are shown with their explanation.
+lintian --info --fail-on error "$deb" >&2
+
+echo "== the Windows installer" >&2
+# The static C++ runtime brings debug sections along; users get the program without them.
+x86_64-w64-mingw32-strip -o "$windows_build/packaging/Sorvel.exe" "$exe_dir/Sorvel.exe"
+setup="$dist/Sorvel-${version}-setup.exe"
+makensis -V2 -WX -INPUTCHARSET UTF8 "$windows_build/packaging/sorvel.nsi" >&2
+cp "$windows_build/packaging/Sorvel-${version}-setup.exe" "$setup"
+
+echo "== the portable zip" >&2
+staging="$windows_build/packaging/zip"
+rm -rf "$staging"
+mkdir -p "$staging/Sorvel-${version}"
+cp "$windows_build/packaging/Sorvel.exe" "$windows_build/packaging/README.txt" \
+  "$staging/Sorvel-${version}/"
+zip="$dist/Sorvel-${version}-windows-x64.zip"
+(cd "$staging" && zip -q -9 -X -r "$zip" "Sorvel-${version}")
+
+ls -l "$dist" >&2
+echo "$dist"
