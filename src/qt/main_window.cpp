@@ -1,5 +1,6 @@
 #include "qt/main_window.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMetaObject>
@@ -8,6 +9,7 @@
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolTip>
 
 #include "app/control_table.h"
 #include "app/window_texts.h"
@@ -56,16 +58,17 @@ TextBox* MainWindow::Box(int box) const {
 }
 
 void MainWindow::ConnectEvents() {
-  for (int box = 1; box <= 5; ++box) {
+  for (int box = 1; box <= app::kMainBoxes; ++box) {
     connect(Box(box), &QPlainTextEdit::textChanged, this,
             [this, box] { presenter_->BoxChanged(box); });
   }
   connect(controls_->Get<QPushButton>(app::ButtonName(1)), &QPushButton::clicked, this,
           [this] { presenter_->ModifyClicked(); });
-  for (int box = 2; box <= 5; ++box) {
-    connect(controls_->Get<QPushButton>(app::ButtonName(box)), &QPushButton::clicked, this,
+  for (int box = 2; box <= app::kMainBoxes; ++box) {
+    connect(controls_->Get<QPushButton>(app::CopyButtonName(box)), &QPushButton::clicked, this,
             [this, box] { presenter_->CopyClicked(box); });
   }
+  Box(app::kMainBoxes)->viewport()->installEventFilter(this);
   connect(controls_->Get<QPushButton>(app::ButtonName(6)), &QPushButton::clicked, this,
           [this] { presenter_->SettingsClicked(); });
 
@@ -147,6 +150,39 @@ void MainWindow::ApplyTheme(int style) {
   qt::ApplyTheme(style);
 }
 
+void MainWindow::HideFifthResult() {
+  fifthResult_ = false;
+  for (const app::ControlEntry& control : app::MainControls()) {
+    if (app::InFifthResultRow(control))
+      controls_->Find(control.name)->hide();
+  }
+  SizeAndCentre(*this, ToQSize(app::MainOuterSize(false)));
+}
+
+QString MainWindow::BestOfOriginAt(QPoint point) const {
+  // The character under the point: the caret position nearest to it, less one when the point
+  // lies left of that position.
+  const TextBox* box = Box(app::kMainBoxes);
+  const QTextCursor cursor = box->cursorForPosition(point);
+  int at = cursor.position();
+  if (point.x() < box->cursorRect(cursor).x() && at > 0)
+    --at;
+  return ToQString(presenter_->BestOfOriginAt(static_cast<std::size_t>(at)));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ToolTip && watched == Box(app::kMainBoxes)->viewport()) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString origin = BestOfOriginAt(help->pos());
+    if (origin.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), origin, Box(app::kMainBoxes)->viewport());
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void MainWindow::OpenSettings(app::SettingsReason reason, app::SettingsTarget& target) {
   SettingsWindow settings(target, this, reason);
   settings.exec();
@@ -170,7 +206,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   for (const app::ControlEntry& control : app::MainControls()) {
     if (control.inside != nullptr)
       continue;
-    const app::LayoutRect place = app::MainPlace(control, client);
+    const app::LayoutRect place = app::MainPlace(control, client, fifthResult_);
     controls_->Find(control.name)->setGeometry(place.left, place.top, place.width, place.height);
   }
 }
