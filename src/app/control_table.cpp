@@ -48,10 +48,10 @@ const ControlEntry kMainControls[] = {
     // the line that names it.
     {"编辑框6", 106, kTextBox, nullptr, At(8, 488, 627, 93), "", kBox},
     {"分组框6", 406, kGroupBox, nullptr, At(640, 488, 70, 93), "参考五", kGui},
-    {"标签7", 307, kCentredLabel, "分组框6", At(4, 16, 60, 16), "逐句择优", kGui},
-    {"标签6", 306, kCentredLabel, "分组框6", At(4, 32, 60, 20), "0字", kGui},
-    {"重合标签6", 316, kCentredLabel, "分组框6", At(4, 50, 60, 12), "", kShare},
-    {"按钮7", 207, kButton, "分组框6", At(12, 64, 45, 23), "复制", kCopyButton},
+    {"标签7", 307, kCentredLabel, "分组框6", At(4, 24, 60, 14), "逐句择优", kGui},
+    {"标签6", 306, kCentredLabel, "分组框6", At(4, 38, 60, 16), "0字", kGui},
+    {"重合标签6", 316, kCentredLabel, "分组框6", At(4, 54, 60, 12), "", kShare},
+    {"按钮7", 207, kButton, "分组框6", At(12, 67, 45, 23), "复制", kCopyButton},
     {"按钮6", 206, kButton, nullptr, At(644, 8, 63, 25), "参数设置", kGui},
 };
 
