@@ -94,7 +94,9 @@ MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop)
   CreateSourceNotice();
   for (int box = 2; box <= app::kMainBoxes; ++box)
     AttachRunMarks(Control(app::BoxName(box)));
-  CreateBestOfTip();
+  // 参考五's tooltip is made when the mouse first comes over the box.
+  if (HWND bestOf = Control(app::BoxName(app::kMainBoxes)))
+    SetWindowSubclass(bestOf, FollowBestOfTip, 0, reinterpret_cast<DWORD_PTR>(this));
   ApplyDpi(dpi);
 
   wakeTarget_ = window_;
@@ -331,6 +333,9 @@ void MainWindow::HideFifthResult() {
 
 void MainWindow::CreateBestOfTip() {
   HWND box = Control(app::BoxName(app::kMainBoxes));
+  // The tooltip class is registered with the tab classes, not the standard ones.
+  const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES};
+  InitCommonControlsEx(&classes);
   bestOfTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
@@ -345,7 +350,6 @@ void MainWindow::CreateBestOfTip() {
   tool.uId = reinterpret_cast<UINT_PTR>(box);
   tool.lpszText = LPSTR_TEXTCALLBACKW;
   SendMessageW(bestOfTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  SetWindowSubclass(box, FollowBestOfTip, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
 std::u16string MainWindow::BestOfOriginAt(POINT inBox) const {
@@ -383,6 +387,8 @@ LRESULT CALLBACK MainWindow::FollowBestOfTip(HWND box, UINT message, WPARAM wPar
     // Onto a sentence from another result the tooltip changes at once; off every sentence it
     // goes.
     auto* self = reinterpret_cast<MainWindow*>(data);
+    if (self->bestOfTip_ == nullptr)
+      self->CreateBestOfTip();
     const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     const std::u16string origin = self->BestOfOriginAt(at);
     std::wstring now(origin.begin(), origin.end());

@@ -38,7 +38,8 @@ class MainWindow final : public app::MainView {
   // What the tooltip over 参考五 says at a point of the box's client area: the result the
   // sentence there came from, or nothing.
   std::u16string BestOfOriginAt(POINT inBox) const;
-  // The tooltip control over 参考五.
+  // The tooltip control over 参考五, made when the mouse first moves over the box (a window
+  // that was never pointed at has none).
   HWND BestOfTip() const { return bestOfTip_; }
 
   app::MainPresenter& Presenter() { return *presenter_; }

@@ -260,7 +260,11 @@ TEST_F(MainWindowTest, TheFifthResultSaysWhereEachSentenceCameFrom) {
   };
   EXPECT_EQ(window.BestOfOriginAt(pointAt(0)), u"来自参考一");
   EXPECT_EQ(window.BestOfOriginAt(pointAt(16)), u"来自参考二");
-  // The box is the tooltip's one tool, whose text is asked for when it shows.
+  // The mouse over the box makes the tooltip; the box is its one tool, whose text is asked
+  // for when it shows.
+  EXPECT_EQ(window.BestOfTip(), nullptr);
+  const POINT over = pointAt(16);
+  SendMessageW(box, WM_MOUSEMOVE, 0, MAKELPARAM(over.x, over.y));
   ASSERT_NE(window.BestOfTip(), nullptr);
   EXPECT_EQ(SendMessageW(window.BestOfTip(), TTM_GETTOOLCOUNT, 0, 0), 1);
   // Typed into, 参考五 keeps the user's text and no longer says where it came from.
