@@ -7,6 +7,7 @@ std::span<const MainButton> MainButtons() {
       {"按钮1", MainCommand::kModify},  {"按钮2", MainCommand::kCopy, 2},
       {"按钮3", MainCommand::kCopy, 3}, {"按钮4", MainCommand::kCopy, 4},
       {"按钮5", MainCommand::kCopy, 5}, {"按钮6", MainCommand::kSettings},
+      {"按钮7", MainCommand::kCopy, 6},
   };
   return kButtons;
 }

@@ -45,6 +45,14 @@ const ControlEntry kMainControls[] = {
     {"标签5", 305, kCentredLabel, "分组框5", At(4, 18, 60, 20), "0字", kGui},
     {"重合标签5", 315, kCentredLabel, "分组框5", At(4, 35, 60, 12), "", kShare},
     {"按钮5", 205, kButton, "分组框5", At(12, 47, 45, 23), "复制", kCopyButton},
+    // 参考五（逐句择优）: the results' best sentences; its group box is as tall as the box, for
+    // the line that names it.
+    {"编辑框6", 106, kTextBox, nullptr, At(8, 488, 627, 93), "", kBox},
+    {"分组框6", 406, kGroupBox, nullptr, At(640, 488, 70, 93), "参考五", kGui},
+    {"标签7", 307, kCentredLabel, "分组框6", At(4, 24, 60, 14), "逐句择优", kGui},
+    {"标签6", 306, kCentredLabel, "分组框6", At(4, 38, 60, 16), "0字", kGui},
+    {"重合标签6", 316, kCentredLabel, "分组框6", At(4, 54, 60, 12), "", kShare},
+    {"按钮7", 207, kButton, "分组框6", At(12, 67, 45, 23), "复制", kCopyButton},
     {"按钮6", 206, kButton, nullptr, At(644, 8, 63, 25), "参数设置", kGui},
 };
 
@@ -93,33 +101,40 @@ std::vector<ControlEntry> WithReasonLine() {
 // The growing part of the main window's layout.
 constexpr int kBoxLeft = 8;
 constexpr LayoutSize kFirstBoxSize{627, 93};
-constexpr int kBoxTops[5] = {8, 104, 200, 296, 392};
+constexpr int kBoxTops[kMainBoxes] = {8, 104, 200, 296, 392, 488};
 constexpr int kGroupLeft = 640;
-constexpr LayoutSize kGroupSize{70, 75};
-constexpr int kGroupTops[5] = {35, 120, 210, 305, 405};
+constexpr int kGroupWidth = 70;
+constexpr int kGroupTops[kMainBoxes] = {35, 120, 210, 305, 405, 488};
+constexpr int kGroupHeights[kMainBoxes] = {75, 75, 75, 75, 75, 93};
 constexpr LayoutRect kFirstSettingsButton{644, 8, 63, 25};
 
 int ExtraWidth(LayoutSize client) {
   return std::max(0, client.width - kMainFirstClient.width);
 }
 
-// The extra height above box `index`: the shares of the boxes before it. Each box gets a
-// fifth, the rounding spread so that the shares add up to the whole.
-int ExtraHeightAbove(int index, LayoutSize client) {
-  const int extra = std::max(0, client.height - kMainFirstClient.height);
-  return extra * index / 5;
+int BoxesShown(bool fifthResult) {
+  return fifthResult ? kMainBoxes : kMainBoxes - 1;
 }
 
-LayoutRect BoxPlace(int index, LayoutSize client) {
-  const int top = kBoxTops[index] + ExtraHeightAbove(index, client);
-  const int height =
-      kFirstBoxSize.height + ExtraHeightAbove(index + 1, client) - ExtraHeightAbove(index, client);
+// The extra height above box `index`: the shares of the boxes before it. Each box shown gets
+// an even share, the rounding spread so that the shares add up to the whole.
+int ExtraHeightAbove(int index, LayoutSize client, bool fifthResult) {
+  const int extra = std::max(0, client.height - MainFirstClient(fifthResult).height);
+  const int boxes = BoxesShown(fifthResult);
+  return extra * std::min(index, boxes) / boxes;
+}
+
+LayoutRect BoxPlace(int index, LayoutSize client, bool fifthResult) {
+  const int top = kBoxTops[index] + ExtraHeightAbove(index, client, fifthResult);
+  const int height = kFirstBoxSize.height + ExtraHeightAbove(index + 1, client, fifthResult) -
+                     ExtraHeightAbove(index, client, fifthResult);
   return {kBoxLeft, top, kFirstBoxSize.width + ExtraWidth(client), height};
 }
 
-LayoutRect GroupPlace(int index, LayoutSize client) {
-  return {kGroupLeft + ExtraWidth(client), kGroupTops[index] + ExtraHeightAbove(index, client),
-          kGroupSize.width, kGroupSize.height};
+LayoutRect GroupPlace(int index, LayoutSize client, bool fifthResult) {
+  return {kGroupLeft + ExtraWidth(client),
+          kGroupTops[index] + ExtraHeightAbove(index, client, fifthResult), kGroupWidth,
+          kGroupHeights[index]};
 }
 
 bool InRange(int id, int base, int count) {
@@ -192,12 +207,26 @@ LayoutRect PlaceInWindow(ControlTable table, const ControlEntry& control) {
   return place;
 }
 
-LayoutRect MainPlace(const ControlEntry& control, LayoutSize client) {
-  if (InRange(control.id, kMainBoxId, 5))
-    return BoxPlace(control.id - kMainBoxId - 1, client);
-  if (InRange(control.id, kMainGroupId, 5))
-    return GroupPlace(control.id - kMainGroupId - 1, client);
-  if (control.id == kMainButtonId + 6) {
+LayoutSize MainFirstClient(bool fifthResult) {
+  return fifthResult ? kMainFirstClient : kMainFirstClientWithoutFifth;
+}
+
+LayoutSize MainOuterSize(bool fifthResult) {
+  return fifthResult ? kMainOuterSize : kMainOuterSizeWithoutFifth;
+}
+
+bool InFifthResultRow(const ControlEntry& control) {
+  const std::string_view group = GroupName(kMainBoxes);
+  return control.id == kMainBoxId + kMainBoxes || control.name == group ||
+         (control.inside != nullptr && control.inside == group);
+}
+
+LayoutRect MainPlace(const ControlEntry& control, LayoutSize client, bool fifthResult) {
+  if (InRange(control.id, kMainBoxId, kMainBoxes))
+    return BoxPlace(control.id - kMainBoxId - 1, client, fifthResult);
+  if (InRange(control.id, kMainGroupId, kMainBoxes))
+    return GroupPlace(control.id - kMainGroupId - 1, client, fifthResult);
+  if (control.id == kMainButtonId + kMainSettingsButton) {
     LayoutRect place = kFirstSettingsButton;
     place.left += ExtraWidth(client);
     return place;
@@ -205,7 +234,7 @@ LayoutRect MainPlace(const ControlEntry& control, LayoutSize client) {
   LayoutRect place = control.place;
   if (control.inside != nullptr) {
     if (const ControlEntry* group = FindControl(kMainControls, control.inside)) {
-      const LayoutRect groupPlace = MainPlace(*group, client);
+      const LayoutRect groupPlace = MainPlace(*group, client, fifthResult);
       place.left += groupPlace.left;
       place.top += groupPlace.top;
     }
@@ -240,6 +269,27 @@ std::string_view ShareName(int box) {
 
 std::string_view ButtonName(int button) {
   return NameOf(kMainButtonId + button);
+}
+
+std::string_view GroupName(int box) {
+  return NameOf(kMainGroupId + box);
+}
+
+int CopyButtonOf(int box) {
+  if (box >= 2 && box <= 5)
+    return box;
+  return box == kMainBoxes ? kMainSettingsButton + 1 : 0;
+}
+
+int BoxOfCopyButton(int button) {
+  if (button >= 2 && button <= 5)
+    return button;
+  return button == kMainSettingsButton + 1 ? kMainBoxes : 0;
+}
+
+std::string_view CopyButtonName(int box) {
+  const int button = CopyButtonOf(box);
+  return button != 0 ? ButtonName(button) : std::string_view();
 }
 
 }  // namespace sorvel::app

@@ -66,17 +66,25 @@ using ControlTable = std::span<const ControlEntry>;
 // at the top; everything else keeps its place below it.
 enum class SettingsReason { kAsked, kCredentialsMissing };
 
+// The main window's boxes: the source, 参考一..四 and 参考五（逐句择优）.
+inline constexpr int kMainBoxes = 6;
+// The button that opens the settings (按钮6); 按钮7 copies 参考五.
+inline constexpr int kMainSettingsButton = 6;
+
 // The outer sizes the windows were laid out for, frame and caption included, and the main
-// window's first (and smallest) client area.
-inline constexpr LayoutSize kMainOuterSize{721, 518};
-inline constexpr LayoutSize kMainFirstClient{715, 490};
+// window's first (and smallest) client area. The main window's fifth result adds a row below
+// the four (it still fits a 1366 x 768 screen); without it the window is as before.
+inline constexpr LayoutSize kMainOuterSize{721, 614};
+inline constexpr LayoutSize kMainFirstClient{715, 586};
+inline constexpr LayoutSize kMainOuterSizeWithoutFifth{721, 518};
+inline constexpr LayoutSize kMainFirstClientWithoutFifth{715, 490};
 // The settings window was laid out at 380 x 183 for the title, APPID and key; it grew below
 // them for the Baidu edition, the second service and this month's use.
 inline constexpr LayoutSize kSettingsOuterSize{380, 415};
 inline constexpr int kReasonLineHeight = 26;
 
-// Ids of the main window: 编辑框1..5 are 101..105, 按钮1..6 201..206, 标签1..5 301..305,
-// 重合标签2..5 (the overlap shares of 编辑框2..5) 312..315, 分组框1..5 401..405.
+// Ids of the main window: 编辑框1..6 are 101..106, 按钮1..7 201..207, 标签1..7 301..307,
+// 重合标签2..6 (the overlap shares of 编辑框2..6) 312..316, 分组框1..6 401..406.
 inline constexpr int kMainBoxId = 100;     // + box number
 inline constexpr int kMainButtonId = 200;  // + button number
 inline constexpr int kMainLabelId = 300;   // + label number
@@ -98,10 +106,15 @@ const ControlEntry* DefaultButton(ControlTable table);
 LayoutRect PlaceInWindow(ControlTable table, const ControlEntry& control);
 
 // A main-window control's place in a client area of `client` (a smaller one counts as the
-// first): extra width goes to the five boxes, extra height is shared evenly by them; each
+// first): extra width goes to the boxes, extra height is shared evenly by those shown; each
 // group box and 参数设置 keep their place beside their box, to its right, at the same height
-// relative to the box's top; what sits in a group box moves with it.
-LayoutRect MainPlace(const ControlEntry& control, LayoutSize client);
+// relative to the box's top; what sits in a group box moves with it. Without the fifth
+// result its row is not shown and the other controls stand as with it.
+LayoutRect MainPlace(const ControlEntry& control, LayoutSize client, bool fifthResult = true);
+LayoutSize MainFirstClient(bool fifthResult);
+LayoutSize MainOuterSize(bool fifthResult);
+// 编辑框6, 分组框6 and what sits in it.
+bool InFifthResultRow(const ControlEntry& control);
 
 // The items of a kChoice control, in order.
 std::vector<std::string_view> ChoiceItems(const ControlEntry& control);
@@ -109,7 +122,13 @@ std::vector<std::string_view> ChoiceItems(const ControlEntry& control);
 // The layout names of the main window's controls by number, e.g. BoxName(2) is "编辑框2".
 std::string_view BoxName(int box);
 std::string_view CounterName(int box);
-std::string_view ShareName(int box);  // 重合标签2..5
+std::string_view ShareName(int box);  // 重合标签2..6
 std::string_view ButtonName(int button);
+std::string_view GroupName(int box);
+// The copy button of a result box: 按钮2..5 for 编辑框2..5, 按钮7 for 编辑框6; 0 for none.
+int CopyButtonOf(int box);
+// The result box a copy button copies, or 0.
+int BoxOfCopyButton(int button);
+std::string_view CopyButtonName(int box);
 
 }  // namespace sorvel::app

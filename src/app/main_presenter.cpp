@@ -1,5 +1,6 @@
 #include "app/main_presenter.h"
 
+#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -22,7 +23,10 @@ namespace {
 
 constexpr int kSourceBox = 1;
 constexpr int kFirstResultBox = 2;
-constexpr int kLastResultBox = 5;
+// 参考一..四 come from the engine; 参考五 is composed from them.
+constexpr int kLastVersionBox = 5;
+constexpr int kBestOfBox = 6;
+constexpr int kLastResultBox = kBestOfBox;
 
 bool IsBox(int box) {
   return box >= kSourceBox && box <= kLastResultBox;
@@ -30,6 +34,10 @@ bool IsBox(int box) {
 
 bool IsResultBox(int box) {
   return box >= kFirstResultBox && box <= kLastResultBox;
+}
+
+bool IsVersionBox(int box) {
+  return box >= kFirstResultBox && box <= kLastVersionBox;
 }
 
 std::u16string Utf16(std::string_view utf8) {
@@ -53,7 +61,10 @@ engine::EngineSettings SettingsFromConfig(std::shared_ptr<engine::SecondServiceS
 
 }  // namespace
 
-MainPresenter::MainPresenter(MainView& view) : view_(view), matchRun_(config::LoadMatchRun()) {
+MainPresenter::MainPresenter(MainView& view)
+    : view_(view),
+      matchRun_(config::LoadMatchRun()),
+      bestOfSentences_(config::LoadBestOfSentences()) {
   bridge_ = std::make_unique<BoxBridge>(BoxBridge::Hooks{
       .readSource = [this] { return CoreText(view_.BoxText(kSourceBox)); },
       .writeResult =
@@ -85,7 +96,11 @@ engine::EngineSettings MainPresenter::EngineSettingsFromConfig() {
     if (service == engine::Service::kTencent)
       usage->Add(service, characters);
   };
-  settings.jobEnded = [this](engine::JobId) {
+  settings.jobEnded = [this](engine::JobId job) {
+    // Ids grow with every 修改: the highest one ended is all the UI thread needs.
+    engine::JobId ended = endedJob_.load();
+    while (ended < job && !endedJob_.compare_exchange_weak(ended, job)) {
+    }
     usageDue_.store(true);
     view_.WakeForBridge();
   };
@@ -98,6 +113,8 @@ MainPresenter::~MainPresenter() {
 
 void MainPresenter::Start() {
   view_.ApplyTheme(3);
+  if (!bestOfSentences_)
+    view_.HideFifthResult();
   const config::Settings stored = config::LoadConfig();
   credentials_.Set({stored.appId, stored.appKey});
   if (!stored.title.empty())
@@ -115,15 +132,61 @@ void MainPresenter::BoxChanged(int box) {
   // Counted at once, without dispatching events, so the label always shows the count of the
   // box's latest text.
   view_.SetControlText(CounterName(box), Utf16(CounterText(text::CountCharacters(text))));
-  if (IsResultBox(box)) {
+  if (box == kBestOfBox) {
+    // An edit of 参考五 is kept until the next composition; its sentences' origins no longer
+    // hold.
+    if (text != composed_) {
+      composed_.clear();
+      origins_.clear();
+    }
     RefreshShare(box, text);
+    return;
+  }
+  if (IsVersionBox(box)) {
+    RefreshShare(box, text);
+    ComposeBestOfSentences();
     return;
   }
   // Any edit of the source takes the notice away and changes every share.
   view_.HideSourceNotice();
   sources_.Index(text);
-  for (int result = kFirstResultBox; result <= kLastResultBox; ++result)
+  for (int result = kFirstResultBox; result <= kLastVersionBox; ++result)
     RefreshShare(result, view_.BoxText(result));
+  // A composition shows its own share; a 参考五 the user wrote is measured anew.
+  const std::u16string bestOf = view_.BoxText(kBestOfBox);
+  ComposeBestOfSentences();
+  if (bestOf == view_.BoxText(kBestOfBox))
+    RefreshShare(kBestOfBox, bestOf);
+}
+
+void MainPresenter::ComposeBestOfSentences() {
+  if (!bestOfSentences_ || awaitingJob_ || shutDown_)
+    return;
+  // Notices and empty boxes take no part; 参考一 is version 1.
+  std::array<std::u16string, kLastVersionBox - kSourceBox> texts;
+  std::vector<text::SentenceCandidate> candidates;
+  for (int box = kFirstResultBox; box <= kLastVersionBox; ++box) {
+    std::u16string& text = texts[static_cast<std::size_t>(box - kFirstResultBox)];
+    text = view_.BoxText(box);
+    if (IsBoxNotice(text))
+      continue;
+    // A version that lost a kept item would say so here, and be used only as a last resort.
+    candidates.push_back({box - kSourceBox, text, false});
+  }
+  text::Composition composition = text::ComposeBestOfSentences(
+      sources_, view_.BoxText(kSourceBox), candidates, static_cast<std::size_t>(matchRun_));
+  composed_ = std::move(composition.text);
+  origins_ = std::move(composition.origins);
+  // The box's change event measures it; the origins stay, as the text is the composition.
+  const std::u16string shown = composed_;
+  view_.SetBoxText(kBestOfBox, shown);
+}
+
+std::u16string MainPresenter::BestOfOriginAt(std::size_t offset) const {
+  const int number = text::OriginAt(origins_, offset);
+  if (number == 0)
+    return {};
+  return Utf16(BestOfOriginText(number));
 }
 
 void MainPresenter::RefreshShare(int box, const std::u16string& text) {
@@ -157,11 +220,13 @@ void MainPresenter::ModifyClicked() {
   SaveUsage();
   // The engine stops the running job, waits its start delay on its own and starts the new
   // workers; the UI thread goes straight back to its events.
-  paraphraser_->Modify();
+  runningJob_ = paraphraser_->Modify();
+  awaitingJob_ = true;
   // From now on no box may show a result of the previous passage: the old job's writes are
-  // dropped, and the new one's replace this notice.
+  // dropped, and the new one's replace this notice. 参考五 waits for the job's end.
   const std::u16string waiting = WindowText(engine::WaitingNotice());
-  for (int box = kFirstResultBox; box <= kLastResultBox; ++box)
+  const int lastBox = bestOfSentences_ ? kBestOfBox : kLastVersionBox;
+  for (int box = kFirstResultBox; box <= lastBox; ++box)
     view_.SetBoxText(box, waiting);
 }
 
@@ -172,15 +237,15 @@ void MainPresenter::CopyClicked(int box) {
     return;
   // The button says "已复制" for about a second, then its own text again; another copy
   // meanwhile starts the second anew.
-  // 按钮2..5 copy 编辑框2..5; the timer carries the number.
-  view_.SetControlText(ButtonName(box), Utf16(kCopiedCaption));
+  // 按钮2..5 copy 编辑框2..5, 按钮7 编辑框6; the timer carries the box's number.
+  view_.SetControlText(CopyButtonName(box), Utf16(kCopiedCaption));
   view_.StartTimer(box, kCopiedShownFor);
 }
 
 void MainPresenter::TimerElapsed(int timer) {
   if (!IsResultBox(timer))
     return;
-  if (const ControlEntry* entry = FindControl(MainControls(), ButtonName(timer)))
+  if (const ControlEntry* entry = FindControl(MainControls(), CopyButtonName(timer)))
     view_.SetControlText(entry->name, Utf16(entry->text));
 }
 
@@ -208,6 +273,11 @@ void MainPresenter::SettingsClicked() {
 void MainPresenter::BridgeWoken() {
   if (bridge_)
     bridge_->Drain();
+  // The job's last write came before its end: the four hold their final texts.
+  if (awaitingJob_ && endedJob_.load() >= runningJob_) {
+    awaitingJob_ = false;
+    ComposeBestOfSentences();
+  }
   if (usageDue_.exchange(false))
     SaveUsage();
 }
@@ -233,6 +303,8 @@ void MainPresenter::ShutDown() {
   // Workers waiting on a box are released first, so none is left waiting for the UI thread
   // that is about to join it; then every job is stopped and its workers joined, before the
   // engine, the bridge and the credentials go away.
+  // A stopped job's end composes nothing either.
+  shutDown_ = true;
   if (bridge_)
     bridge_->Close();
   if (paraphraser_)

@@ -1,13 +1,14 @@
 #pragma once
 // What the main window does, whatever it is drawn with: the start-up steps, the live counters
-// and overlap shares of the five boxes, 修改, 复制 with its confirmation, 参数设置, the engine's
-// reads and writes of the boxes, and the order of things at shut-down. The Qt and the Win32
-// window are views (main_view.h) that forward their events here.
+// and overlap shares of the boxes, 修改, 复制 with its confirmation, 参数设置, the engine's
+// reads and writes of the boxes, 参考五（逐句择优） and the order of things at shut-down. The Qt
+// and the Win32 window are views (main_view.h) that forward their events here.
 
 #include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "accounts/baidu_edition.h"
 #include "accounts/usage_ledger.h"
@@ -18,6 +19,7 @@
 #include "jobs/paraphraser.h"
 #include "services/common/credentials.h"
 #include "services/common/request_pacer.h"
+#include "text/best_of_sentences.h"
 #include "text/overlap.h"
 
 namespace sorvel::app {
@@ -51,6 +53,9 @@ class MainPresenter final : public SettingsTarget {
   void TimerElapsed(int timer);
   // The UI thread's turn to carry out what workers asked of the boxes.
   void BridgeWoken();
+  // What a tooltip over 参考五 says at the UTF-16 offset of its text: the result the sentence
+  // there came from ("来自参考二"); empty where none did or after the user edited the box.
+  std::u16string BestOfOriginAt(std::size_t offset) const;
 
   // Before the window goes: first every worker waiting on a box is released, then every job
   // is stopped and its workers are joined, and this month's use is saved. Afterwards no
@@ -75,10 +80,14 @@ class MainPresenter final : public SettingsTarget {
   const engine::CredentialStore& Credentials() const { return credentials_; }
   engine::SecondServiceChoice SecondServiceInForce() const { return secondService_->Get(); }
   int MatchRun() const { return matchRun_; }
+  bool ShowsBestOfSentences() const { return bestOfSentences_; }
 
  private:
   // The marks and share of a result box's current text.
   void RefreshShare(int box, const std::u16string& text);
+  // 参考五 composed again from what the source and 参考一..四 hold now; nothing while a job
+  // still writes them (its end composes) or when the box is switched off.
+  void ComposeBestOfSentences();
   // Writes this month's use to Config.ini when it changed since the last save.
   void SaveUsage();
   engine::EngineSettings EngineSettingsFromConfig();
@@ -91,6 +100,16 @@ class MainPresenter final : public SettingsTarget {
   int matchRun_;
   text::SharedRunFinder sources_;
   bool started_ = false;
+  // 参考五: shown, the last composition and where its pieces came from (cleared by an edit of
+  // the box), and whether the current job is still to end before it is composed.
+  bool bestOfSentences_;
+  std::u16string composed_;
+  std::vector<text::SentenceOrigin> origins_;
+  bool awaitingJob_ = false;
+  bool shutDown_ = false;
+  engine::JobId runningJob_ = 0;
+  // The highest job id whose workers have all ended; set by a worker.
+  std::atomic<engine::JobId> endedJob_{0};
   // The Baidu account as last saved, this month's use and the Baidu pacer, shared with the
   // engine's workers.
   std::shared_ptr<engine::LockedValue<engine::BaiduAccount>> baiduAccount_;

@@ -4,7 +4,7 @@
 // the presenter. Everything here runs on the UI thread, except WakeForBridge().
 //
 // Texts cross this interface in UTF-16, the windows' own encoding. Boxes are numbered as
-// their layout names (1 for 编辑框1 .. 5 for 编辑框5); other controls are named by their
+// their layout names (1 for 编辑框1 .. 6 for 编辑框6); other controls are named by their
 // layout names.
 
 #include <chrono>
@@ -52,6 +52,11 @@ class MainView {
 
   // The window theming, switched on once at start-up with a style number (the program uses 3).
   virtual void ApplyTheme(int style) = 0;
+
+  // At start-up, when 参考五 is switched off: its row (InFifthResultRow) is hidden and the
+  // window takes the first size, smallest size and places of the four results' layout
+  // (MainFirstClient(false), MainPlace(..., false)).
+  virtual void HideFifthResult() = 0;
 
   // Opens the settings window modally over this one and returns when it has closed; its save
   // puts the settings into force through `target`.

@@ -16,6 +16,13 @@ std::string OverlapShareText(int percent) {
   return "重合 " + std::to_string(percent) + "%";
 }
 
+std::string BestOfOriginText(int number) {
+  static constexpr const char* kNames[] = {"参考一", "参考二", "参考三", "参考四"};
+  if (number < 1 || number > 4)
+    return {};
+  return std::string("来自") + kNames[number - 1];
+}
+
 std::string SaveErrorNotice(std::string_view what) {
   return "保存设置时出错（" + std::string(what) + "），设置可能没有保存。";
 }

@@ -38,6 +38,10 @@ std::string CounterText(long long count);
 // with the source; empty for -1 (nothing to measure).
 std::string OverlapShareText(int percent);
 
+// The tooltip over a sentence of 参考五: the result it came from, "来自参考一" for version 1
+// .. "来自参考四" for version 4.
+std::string BestOfOriginText(int number);
+
 // What the settings window says when a save ended in an exception instead of a result: what
 // happened, and that the settings may not have been saved.
 std::string SaveErrorNotice(std::string_view what);

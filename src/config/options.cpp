@@ -34,4 +34,12 @@ bool LoadJoinBrokenLines(const std::filesystem::path& file) {
   return ReadProfileString(file, "Options", "JoinBrokenLines") != "0";
 }
 
+bool LoadBestOfSentences() {
+  return LoadBestOfSentences(ConfigReadPath());
+}
+
+bool LoadBestOfSentences(const std::filesystem::path& file) {
+  return ReadProfileString(file, "Options", "BestOfSentences") != "0";
+}
+
 }  // namespace sorvel::config

@@ -23,4 +23,9 @@ int LoadMatchRun(const std::filesystem::path& file);
 bool LoadJoinBrokenLines();
 bool LoadJoinBrokenLines(const std::filesystem::path& file);
 
+// [Options] BestOfSentences=: whether the main window shows the fifth result, 参考五（逐句择优）.
+// Only the value 0 hides it; anything else, or no value, shows it.
+bool LoadBestOfSentences();
+bool LoadBestOfSentences(const std::filesystem::path& file);
+
 }  // namespace sorvel::config

@@ -1,6 +1,7 @@
 #include "qt/main_window.h"
 
 #include <QColor>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMetaObject>
@@ -9,6 +10,7 @@
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolTip>
 
 #include "app/box_copy.h"
 #include "app/button_commands.h"
@@ -60,7 +62,7 @@ TextBox* MainWindow::Box(int box) const {
 }
 
 void MainWindow::ConnectEvents() {
-  for (int box = 1; box <= 5; ++box) {
+  for (int box = 1; box <= app::kMainBoxes; ++box) {
     connect(Box(box), &QPlainTextEdit::textChanged, this,
             [this, box] { presenter_->BoxChanged(box); });
   }
@@ -68,6 +70,7 @@ void MainWindow::ConnectEvents() {
     connect(controls_->Get<QPushButton>(button.name), &QPushButton::clicked, this,
             [this, name = button.name] { presenter_->ButtonClicked(name); });
   }
+  Box(app::kMainBoxes)->viewport()->installEventFilter(this);
 
   // Esc closes the window whichever control has the focus; no control here takes Esc.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -141,6 +144,39 @@ void MainWindow::ApplyTheme(int style) {
   qt::ApplyTheme(style);
 }
 
+void MainWindow::HideFifthResult() {
+  fifthResult_ = false;
+  for (const app::ControlEntry& control : app::MainControls()) {
+    if (app::InFifthResultRow(control))
+      controls_->Find(control.name)->hide();
+  }
+  SizeAndCentre(*this, ToQSize(app::MainOuterSize(false)));
+}
+
+QString MainWindow::BestOfOriginAt(QPoint point) const {
+  // The character under the point: the caret position nearest to it, less one when the point
+  // lies left of that position.
+  const TextBox* box = Box(app::kMainBoxes);
+  const QTextCursor cursor = box->cursorForPosition(point);
+  int at = cursor.position();
+  if (point.x() < box->cursorRect(cursor).x() && at > 0)
+    --at;
+  return ToQString(presenter_->BestOfOriginAt(static_cast<std::size_t>(at)));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ToolTip && watched == Box(app::kMainBoxes)->viewport()) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString origin = BestOfOriginAt(help->pos());
+    if (origin.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), origin, Box(app::kMainBoxes)->viewport());
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void MainWindow::OpenSettings(app::SettingsReason reason, app::SettingsTarget& target) {
   SettingsWindow settings(target, this, reason);
   settings.exec();
@@ -164,7 +200,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   for (const app::ControlEntry& control : app::MainControls()) {
     if (control.inside != nullptr)
       continue;
-    const app::LayoutRect place = app::MainPlace(control, client);
+    const app::LayoutRect place = app::MainPlace(control, client, fifthResult_);
     controls_->Find(control.name)->setGeometry(place.left, place.top, place.width, place.height);
   }
 }

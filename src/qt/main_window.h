@@ -31,6 +31,9 @@ class MainWindow final : public QWidget, public app::MainView {
   engine::Paraphraser& Engine() { return presenter_->Engine(); }
   const engine::CredentialStore& Credentials() const { return presenter_->Credentials(); }
   TextBox* Box(int box) const;
+  // What the tooltip over 参考五 says at a point of its viewport: the result the sentence
+  // there came from, or nothing.
+  QString BestOfOriginAt(QPoint point) const;
 
   // app::MainView
   std::u16string BoxText(int box) const override;
@@ -43,12 +46,15 @@ class MainWindow final : public QWidget, public app::MainView {
   bool CopyBox(int box) override;
   void StartTimer(int timer, std::chrono::milliseconds after) override;
   void ApplyTheme(int style) override;
+  void HideFifthResult() override;
   void OpenSettings(app::SettingsReason reason, app::SettingsTarget& target) override;
   void WakeForBridge() override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The tooltips over 参考五's sentences.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // A queued call from WakeForBridge(); carries nothing.
@@ -61,6 +67,7 @@ class MainWindow final : public QWidget, public app::MainView {
   // moves no control.
   QLabel* sourceNotice_ = nullptr;
   QHash<int, QTimer*> timers_;
+  bool fifthResult_ = true;
   std::unique_ptr<app::MainPresenter> presenter_;
 };
 

@@ -69,6 +69,10 @@ bool IsBlank(std::u16string_view text) {
   return CountNonSpace(text) == 0;
 }
 
+std::size_t CountOverlapCharacters(std::u16string_view text) {
+  return CountNonSpace(text);
+}
+
 int SharePercent(const Overlap& overlap) {
   if (overlap.characters == 0)
     return -1;

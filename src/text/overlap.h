@@ -25,6 +25,8 @@ bool IsOverlapSpace(char32_t c);
 // True when the text holds nothing but such white space (or nothing at all): nothing to
 // reword and nothing to compare.
 bool IsBlank(std::u16string_view text);
+// The characters a share is taken over: all but that white space.
+std::size_t CountOverlapCharacters(std::u16string_view text);
 
 // One marked stretch of the result, [start, end) in UTF-16 offsets. It begins at a shared
 // character and ends after one; the white space between its characters is inside it.

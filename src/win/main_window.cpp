@@ -1,7 +1,9 @@
 #include "win/main_window.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
+#include <string>
 #include <utility>
 
 #include "app/box_copy.h"
@@ -58,9 +60,9 @@ LRESULT CALLBACK ColourSourceNotice(HWND box, UINT message, WPARAM wParam, LPARA
 }
 
 // The outer size, in the window's pixels, around the first client area at the DPI.
-SIZE FirstOuterSize(UINT dpi) {
-  RECT outer{0, 0, Scale(app::kMainFirstClient.width, dpi),
-             Scale(app::kMainFirstClient.height, dpi)};
+SIZE FirstOuterSize(UINT dpi, bool fifthResult) {
+  const app::LayoutSize first = app::MainFirstClient(fifthResult);
+  RECT outer{0, 0, Scale(first.width, dpi), Scale(first.height, dpi)};
   AdjustWindowRectExForDpi(&outer, kStyle, FALSE, 0, dpi);
   return SIZE{outer.right - outer.left, outer.bottom - outer.top};
 }
@@ -69,7 +71,7 @@ SIZE FirstOuterSize(UINT dpi) {
 
 MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop) {
   RegisterClassOnce(kClassName, &MainWindow::WindowProc);
-  const SIZE firstOuter = FirstOuterSize(kLayoutDpi);
+  const SIZE firstOuter = FirstOuterSize(kLayoutDpi, true);
   const std::wstring caption = Wide(app::kProductName);
   CreateWindowExW(0, kClassName, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                   firstOuter.cx, firstOuter.cy, nullptr, nullptr, GetModuleHandleW(nullptr),
@@ -79,11 +81,14 @@ MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop)
   MarkKeyboardWindow(window_);
 
   const UINT dpi = WindowDpi(window_);
-  CentreWindowPixels(window_, FirstOuterSize(dpi));
+  CentreWindowPixels(window_, FirstOuterSize(dpi, true));
   CreateControls(window_, app::MainControls());
   CreateSourceNotice();
-  for (int box = 2; box <= 5; ++box)
+  for (int box = 2; box <= app::kMainBoxes; ++box)
     AttachRunMarks(Control(app::BoxName(box)));
+  // 参考五's tooltip is made when the mouse first comes over the box.
+  if (HWND bestOf = Control(app::BoxName(app::kMainBoxes)))
+    SetWindowSubclass(bestOf, FollowBestOfTip, 0, reinterpret_cast<DWORD_PTR>(this));
   ApplyDpi(dpi);
 
   wakeTarget_ = window_;
@@ -124,8 +129,16 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->hwndFrom == bestOfTip_ && header->code == TTN_GETDISPINFOW) {
+        FillBestOfTip(*reinterpret_cast<NMTTDISPINFOW*>(lParam));
+        return 0;
+      }
+      return DefWindowProcW(window, message, wParam, lParam);
+    }
     case WM_TIMER:
-      if (wParam > kTimerBase && wParam <= kTimerBase + 5) {
+      if (wParam > kTimerBase && wParam <= kTimerBase + app::kMainBoxes) {
         KillTimer(window, wParam);
         if (presenter_)
           presenter_->TimerElapsed(static_cast<int>(wParam - kTimerBase));
@@ -135,7 +148,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case DM_GETDEFID:
       return MAKELRESULT(app::DefaultButton(app::MainControls())->id, DC_HASDEFID);
     case WM_GETMINMAXINFO: {
-      const SIZE smallest = FirstOuterSize(WindowDpi(window));
+      const SIZE smallest = FirstOuterSize(WindowDpi(window), fifthResult_);
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{smallest.cx, smallest.cy};
       return 0;
     }
@@ -172,7 +185,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void MainWindow::OnCommand(int id, int code) {
   if (!presenter_)
     return;  // the layout is still being built, or the window is going
-  if (id > app::kMainBoxId && id <= app::kMainBoxId + 5) {
+  if (id > app::kMainBoxId && id <= app::kMainBoxId + app::kMainBoxes) {
     if (code == EN_CHANGE)
       presenter_->BoxChanged(id - app::kMainBoxId);
     return;
@@ -205,8 +218,9 @@ void MainWindow::PlaceGrowingControls(UINT dpi) {
   const int layoutDpi = static_cast<int>(kLayoutDpi);
   const app::LayoutSize client{MulDiv(area.right, layoutDpi, static_cast<int>(dpi)),
                                MulDiv(area.bottom, layoutDpi, static_cast<int>(dpi))};
-  PlaceControls(window_, app::MainControls(), dpi,
-                [&](const app::ControlEntry& control) { return app::MainPlace(control, client); });
+  PlaceControls(window_, app::MainControls(), dpi, [&](const app::ControlEntry& control) {
+    return app::MainPlace(control, client, fifthResult_);
+  });
 }
 
 void MainWindow::ApplyDpi(UINT dpi) {
@@ -281,6 +295,88 @@ void MainWindow::StartTimer(int timer, std::chrono::milliseconds after) {
 
 void MainWindow::ApplyTheme(int style) {
   win::ApplyTheme(style);
+}
+
+void MainWindow::HideFifthResult() {
+  fifthResult_ = false;
+  for (const app::ControlEntry& control : app::MainControls()) {
+    if (app::InFifthResultRow(control))
+      ShowWindow(Control(control.name), SW_HIDE);
+  }
+  const UINT dpi = WindowDpi(window_);
+  const SIZE outer = FirstOuterSize(dpi, false);
+  SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CentreWindowPixels(window_, outer);
+}
+
+void MainWindow::CreateBestOfTip() {
+  HWND box = Control(app::BoxName(app::kMainBoxes));
+  // The tooltip class is registered with the tab classes, not the standard ones.
+  const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES};
+  InitCommonControlsEx(&classes);
+  bestOfTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  if (bestOfTip_ == nullptr || box == nullptr)
+    return;
+  // The whole box is one tool whose text is asked for each time it shows.
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(box);
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(bestOfTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+std::u16string MainWindow::BestOfOriginAt(POINT inBox) const {
+  HWND box = Control(app::BoxName(app::kMainBoxes));
+  if (box == nullptr || !presenter_)
+    return {};
+  const auto found =
+      static_cast<DWORD>(SendMessageW(box, EM_CHARFROMPOS, 0, MAKELPARAM(inBox.x, inBox.y)));
+  if (found == 0xFFFFFFFF)
+    return {};
+  // The index comes in 16 bits: the rest from the first line shown, as no more than 65 535
+  // characters can be in view.
+  const auto firstLine = static_cast<WPARAM>(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0));
+  const auto firstShown = static_cast<std::size_t>(SendMessageW(box, EM_LINEINDEX, firstLine, 0));
+  const std::size_t low = LOWORD(found);
+  const std::size_t offset = firstShown + ((low - (firstShown & 0xFFFF)) & 0xFFFF);
+  return presenter_->BestOfOriginAt(offset);
+}
+
+void MainWindow::FillBestOfTip(NMTTDISPINFOW& info) {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  ScreenToClient(Control(app::BoxName(app::kMainBoxes)), &cursor);
+  const std::u16string origin = BestOfOriginAt(cursor);
+  bestOfTipText_.assign(origin.begin(), origin.end());
+  // An empty text shows no tooltip.
+  info.lpszText = bestOfTipText_.data();
+}
+
+LRESULT CALLBACK MainWindow::FollowBestOfTip(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
+                                             UINT_PTR /*id*/, DWORD_PTR data) {
+  if (message == WM_NCDESTROY)
+    RemoveWindowSubclass(box, FollowBestOfTip, 0);
+  if (message == WM_MOUSEMOVE) {
+    // Onto a sentence from another result the tooltip changes at once; off every sentence it
+    // goes.
+    auto* self = reinterpret_cast<MainWindow*>(data);
+    if (self->bestOfTip_ == nullptr)
+      self->CreateBestOfTip();
+    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const std::u16string origin = self->BestOfOriginAt(at);
+    std::wstring now(origin.begin(), origin.end());
+    if (self->bestOfTip_ != nullptr && now != self->bestOfTipText_) {
+      self->bestOfTipText_ = std::move(now);
+      SendMessageW(self->bestOfTip_, self->bestOfTipText_.empty() ? TTM_POP : TTM_POPUP, 0, 0);
+    }
+  }
+  return DefSubclassProc(box, message, wParam, lParam);
 }
 
 void MainWindow::OpenSettings(app::SettingsReason reason, app::SettingsTarget& target) {

@@ -4,6 +4,8 @@
 // destruction stops every job and waits for its workers before any control goes.
 
 #include <windows.h>
+// After windows.h.
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
@@ -33,6 +35,13 @@ class MainWindow final : public app::MainView {
   // otherwise.
   HWND SourceNotice() const;
 
+  // What the tooltip over 参考五 says at a point of the box's client area: the result the
+  // sentence there came from, or nothing.
+  std::u16string BestOfOriginAt(POINT inBox) const;
+  // The tooltip control over 参考五, made when the mouse first moves over the box (a window
+  // that was never pointed at has none).
+  HWND BestOfTip() const { return bestOfTip_; }
+
   app::MainPresenter& Presenter() { return *presenter_; }
   engine::Paraphraser& Engine() { return presenter_->Engine(); }
   const engine::CredentialStore& Credentials() const { return presenter_->Credentials(); }
@@ -48,6 +57,7 @@ class MainWindow final : public app::MainView {
   bool CopyBox(int box) override;
   void StartTimer(int timer, std::chrono::milliseconds after) override;
   void ApplyTheme(int style) override;
+  void HideFifthResult() override;
   void OpenSettings(app::SettingsReason reason, app::SettingsTarget& target) override;
   void WakeForBridge() override;
 
@@ -59,6 +69,11 @@ class MainWindow final : public app::MainView {
   void ApplyDpi(UINT dpi);
   void PlaceGrowingControls(UINT dpi);
   void ShutDown();
+  void CreateBestOfTip();
+  // The text the tooltip asks for when it is about to show, at the cursor.
+  void FillBestOfTip(NMTTDISPINFOW& info);
+  static LRESULT CALLBACK FollowBestOfTip(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT_PTR id, DWORD_PTR data);
 
   HWND window_ = nullptr;
   // Where workers' wakes are posted: set once, before the presenter and its workers exist,
@@ -67,6 +82,11 @@ class MainWindow final : public app::MainView {
   const bool endsMessageLoop_;
   std::unique_ptr<WindowFonts> fonts_;
   std::unique_ptr<app::MainPresenter> presenter_;
+  bool fifthResult_ = true;
+  HWND bestOfTip_ = nullptr;
+  // What the tooltip says, or last said: a move onto a sentence from another result shows
+  // it anew.
+  std::wstring bestOfTipText_;
 };
 
 }  // namespace sorvel::win

@@ -36,8 +36,48 @@ TEST(ControlTable, NumberedNamesFindTheirControls) {
   EXPECT_EQ(ShareName(2), "重合标签2");
   EXPECT_EQ(ShareName(1), "");  // the source box has no share
   EXPECT_EQ(ButtonName(6), "按钮6");
-  EXPECT_EQ(BoxName(6), "");
+  EXPECT_EQ(BoxName(6), "编辑框6");
+  EXPECT_EQ(ShareName(6), "重合标签6");
+  EXPECT_EQ(BoxName(7), "");
   EXPECT_EQ(ControlId(MainControls(), "按钮1"), kMainButtonId + 1);
+  // 按钮6 is 参数设置, so 参考五's copy button is 按钮7.
+  const struct {
+    int box;
+    const char* button;
+  } copies[] = {{1, ""}, {2, "按钮2"}, {5, "按钮5"}, {6, "按钮7"}, {7, ""}};
+  for (const auto& copy : copies) {
+    EXPECT_EQ(CopyButtonName(copy.box), copy.button) << copy.box;
+    if (*copy.button != '\0') {
+      EXPECT_EQ(BoxOfCopyButton(CopyButtonOf(copy.box)), copy.box);
+    }
+  }
+  EXPECT_EQ(BoxOfCopyButton(6), 0);
+  EXPECT_EQ(BoxOfCopyButton(1), 0);
+}
+
+TEST(ControlTable, TheFifthResultIsOneMoreRowThatFitsASmallScreen) {
+  std::set<std::string> row;
+  for (const ControlEntry& control : MainControls()) {
+    if (InFifthResultRow(control))
+      row.insert(control.name);
+  }
+  EXPECT_EQ(row,
+            (std::set<std::string>{"编辑框6", "分组框6", "标签6", "标签7", "重合标签6", "按钮7"}));
+  EXPECT_EQ(FindControl(MainControls(), "分组框6")->text, std::string_view("参考五"));
+  EXPECT_EQ(FindControl(MainControls(), "标签7")->text, std::string_view("逐句择优"));
+  // 1366 x 768 less a taskbar of 48 pixels.
+  EXPECT_LE(kMainOuterSize.width, 1366);
+  EXPECT_LE(kMainOuterSize.height, 768 - 48);
+  EXPECT_EQ(MainOuterSize(false).height, MainOuterSize(true).height - 96);
+  EXPECT_EQ(MainFirstClient(false).height, MainFirstClient(true).height - 96);
+  // Without it, the rest stands where it stood.
+  for (const ControlEntry& control : MainControls()) {
+    if (!InFifthResultRow(control)) {
+      EXPECT_EQ(MainPlace(control, MainFirstClient(false), false),
+                MainPlace(control, kMainFirstClient))
+          << control.name;
+    }
+  }
 }
 
 TEST(ControlTable, AChoiceHoldsOneItemPerLine) {
@@ -103,48 +143,58 @@ TEST(ControlTable, AtTheFirstSizeEverythingStandsWhereTheLayoutPutsIt) {
   EXPECT_EQ(PlaceInWindow(MainControls(), modify), (LayoutRect{652, 82, 45, 23}));
 }
 
-// How far each group box's top stands below its box's top in the fixed layout.
-constexpr int kGroupDrop[5] = {27, 16, 10, 9, 13};
+// How far each group box's top stands below its box's top in the fixed layout, and its height.
+constexpr int kGroupDrop[6] = {27, 16, 10, 9, 13, 0};
+constexpr int kGroupHeight[6] = {75, 75, 75, 75, 75, 93};
 
-LayoutRect Place(std::string_view name, LayoutSize client) {
-  return MainPlace(*FindControl(MainControls(), name), client);
+LayoutRect Place(std::string_view name, LayoutSize client, bool fifthResult) {
+  return MainPlace(*FindControl(MainControls(), name), client, fifthResult);
 }
 
 TEST(ControlTable, ExtraRoomGoesToTheBoxesAndGroupsStayBesideThem) {
-  // Sizes whose extra height does not divide by five, one wider only, one taller only.
-  for (const LayoutSize client : {LayoutSize{1015, 793}, LayoutSize{716, 491}, LayoutSize{900, 490},
-                                  LayoutSize{715, 502}, kMainFirstClient}) {
-    SCOPED_TRACE(std::to_string(client.width) + "x" + std::to_string(client.height));
-    const int extraWidth = client.width - kMainFirstClient.width;
-    const int extraHeight = client.height - kMainFirstClient.height;
-    int heights = 0;
-    for (int number = 1; number <= 5; ++number) {
-      SCOPED_TRACE(number);
-      const LayoutRect box = Place(BoxName(number), client);
-      const LayoutRect group = Place("分组框" + std::to_string(number), client);
-      // The boxes fill the width left of the groups and share the extra height evenly.
-      EXPECT_EQ(box.left, 8);
-      EXPECT_EQ(box.width, 627 + extraWidth);
-      EXPECT_NEAR(box.height, 93 + extraHeight / 5.0, 1.0);
-      heights += box.height;
-      if (number < 5) {
-        EXPECT_EQ(Place(BoxName(number + 1), client).top, box.top + box.height + 3);  // the gap
+  for (const bool fifthResult : {true, false}) {
+    SCOPED_TRACE(fifthResult ? "with 参考五" : "without 参考五");
+    const LayoutSize first = MainFirstClient(fifthResult);
+    const int boxes = fifthResult ? 6 : 5;
+    // Sizes whose extra height does not divide evenly, one wider only, one taller only.
+    for (const LayoutSize client : {LayoutSize{first.width + 300, first.height + 303},
+                                    LayoutSize{first.width + 1, first.height + 1},
+                                    LayoutSize{first.width + 185, first.height},
+                                    LayoutSize{first.width, first.height + 12}, first}) {
+      SCOPED_TRACE(std::to_string(client.width) + "x" + std::to_string(client.height));
+      const int extraWidth = client.width - first.width;
+      const int extraHeight = client.height - first.height;
+      int heights = 0;
+      for (int number = 1; number <= boxes; ++number) {
+        SCOPED_TRACE(number);
+        const LayoutRect box = Place(BoxName(number), client, fifthResult);
+        const LayoutRect group = Place(GroupName(number), client, fifthResult);
+        // The boxes fill the width left of the groups and share the extra height evenly.
+        EXPECT_EQ(box.left, 8);
+        EXPECT_EQ(box.width, 627 + extraWidth);
+        EXPECT_NEAR(box.height, 93 + extraHeight / static_cast<double>(boxes), 1.0);
+        heights += box.height;
+        if (number < boxes) {
+          EXPECT_EQ(Place(BoxName(number + 1), client, fifthResult).top,
+                    box.top + box.height + 3);  // the gap
+        }
+        // Each group box stands 5 pixels right of its box at its usual height.
+        EXPECT_EQ(group.width, 70);
+        EXPECT_EQ(group.height, kGroupHeight[number - 1]);
+        EXPECT_EQ(group.left, box.left + box.width + 5);
+        EXPECT_EQ(group.top, box.top + kGroupDrop[number - 1]);
+        EXPECT_LE(group.left + group.width, client.width);
       }
-      // Each group box stands 5 pixels right of its box at its usual height.
-      EXPECT_EQ(group.width, 70);
-      EXPECT_EQ(group.height, 75);
-      EXPECT_EQ(group.left, box.left + box.width + 5);
-      EXPECT_EQ(group.top, box.top + kGroupDrop[number - 1]);
-      EXPECT_LE(group.left + group.width, client.width);
+      EXPECT_EQ(heights, boxes * 93 + extraHeight);
+      EXPECT_EQ(Place(BoxName(1), client, fifthResult).top, 8);
+      const LayoutRect last = Place(BoxName(boxes), client, fifthResult);
+      EXPECT_EQ(last.top + last.height, client.height - 5);
+      EXPECT_EQ(Place("按钮6", client, fifthResult), (LayoutRect{644 + extraWidth, 8, 63, 25}));
+      // What sits in a group box moves with it.
+      const LayoutRect group = Place("分组框2", client, fifthResult);
+      EXPECT_EQ(Place("按钮2", client, fifthResult),
+                (LayoutRect{group.left + 12, group.top + 47, 45, 23}));
     }
-    EXPECT_EQ(heights, 5 * 93 + extraHeight);
-    EXPECT_EQ(Place(BoxName(1), client).top, 8);
-    const LayoutRect last = Place(BoxName(5), client);
-    EXPECT_EQ(last.top + last.height, client.height - 5);
-    EXPECT_EQ(Place("按钮6", client), (LayoutRect{644 + extraWidth, 8, 63, 25}));
-    // What sits in a group box moves with it.
-    const LayoutRect group = Place("分组框2", client);
-    EXPECT_EQ(Place("按钮2", client), (LayoutRect{group.left + 12, group.top + 47, 45, 23}));
   }
 }
 

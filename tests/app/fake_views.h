@@ -58,15 +58,16 @@ class FakeMainView final : public MainView {
   // What a modal settings window does while it is open.
   std::function<void(SettingsReason, SettingsTarget&)> onSettings;
 
-  std::array<std::u16string, 6> boxes{};  // 1..5
+  std::array<std::u16string, 7> boxes{};  // 1..6
   std::map<std::string, std::u16string, std::less<>> controlTexts;
   std::u16string caption = U16("Sorvel");
   std::optional<std::u16string> sourceNotice;
-  std::array<std::vector<text::SharedRun>, 6> marks{};
+  std::array<std::vector<text::SharedRun>, 7> marks{};
   std::optional<std::u16string> clipboard;
   std::map<int, std::chrono::milliseconds> timers;
   std::vector<SettingsReason> settingsOpened;
   int theme = 0;
+  bool fifthResultHidden = false;
 
   FakeMainView() { boxes[1] = U16(kWelcomeText); }
 
@@ -102,6 +103,7 @@ class FakeMainView final : public MainView {
   }
   void StartTimer(int timer, std::chrono::milliseconds after) override { timers[timer] = after; }
   void ApplyTheme(int style) override { theme = style; }
+  void HideFifthResult() override { fifthResultHidden = true; }
   void OpenSettings(SettingsReason reason, SettingsTarget& target) override {
     settingsOpened.push_back(reason);
     if (onSettings)

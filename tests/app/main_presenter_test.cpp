@@ -326,6 +326,9 @@ TEST_F(MainPresenterTest, EachButtonByItsNameDoesItsCommand) {
     presenter.ButtonClicked("按钮" + std::to_string(box));
     EXPECT_EQ(view_.clipboard, U16("框" + std::to_string(box)));
   }
+  view_.Type(6, "参考五的文字");
+  presenter.ButtonClicked("按钮7");
+  EXPECT_EQ(view_.clipboard, U16("参考五的文字"));
   presenter.ButtonClicked("按钮6");
   EXPECT_EQ(view_.settingsOpened, std::vector<SettingsReason>{SettingsReason::kAsked});
   view_.Type(1, "   ");

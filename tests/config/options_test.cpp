@@ -1,5 +1,5 @@
-// [Options] in Config.ini: MatchRun= takes a value from 5 to 50, else 13; JoinBrokenLines= is
-// off only at 0.
+// [Options] in Config.ini: MatchRun= takes a value from 5 to 50, else 13; JoinBrokenLines= and
+// BestOfSentences= are off only at 0.
 
 #include "config/options.h"
 
@@ -58,10 +58,11 @@ TEST(OptionsTest, MatchRunTakesFiveToFiftyAndNothingElse) {
 TEST(OptionsTest, OptionsSurviveASaveOfTheSettingsWindow) {
   TempFolder folder;
   const auto file = folder / "Config.ini";
-  WriteFile(file, "[Options]\r\nMatchRun=21\r\nJoinBrokenLines=0\r\n");
+  WriteFile(file, "[Options]\r\nMatchRun=21\r\nJoinBrokenLines=0\r\nBestOfSentences=0\r\n");
   ASSERT_TRUE(SaveConfig(file, "title", "id", "key"));
   EXPECT_EQ(LoadMatchRun(file), 21);
   EXPECT_FALSE(LoadJoinBrokenLines(file));
+  EXPECT_FALSE(LoadBestOfSentences(file));
 }
 
 TEST(OptionsTest, JoinBrokenLinesIsOffOnlyAtZero) {
@@ -91,6 +92,27 @@ TEST(OptionsTest, JoinBrokenLinesIsOffOnlyAtZero) {
   };
   for (const Case& c : cases)
     WithConfigFile(c.file, [&](const auto& file) { EXPECT_EQ(LoadJoinBrokenLines(file), c.join); });
+}
+
+TEST(OptionsTest, BestOfSentencesIsHiddenOnlyAtZero) {
+  struct Case {
+    const char* file;  // Config.ini's text; nullptr for no file
+    bool shown;
+  };
+  const Case cases[] = {
+      {nullptr, true},
+      {"[Options]\r\nMatchRun=20\r\n", true},
+      {"[Options]\r\nBestOfSentences=0\r\n", false},
+      {"[options]\r\nbestofsentences= 0\r\n", false},
+      {"[Options]\r\nBestOfSentences=1\r\n", true},
+      {"[Options]\r\nBestOfSentences=\r\n", true},
+      {"[Options]\r\nBestOfSentences=no\r\n", true},
+      {"[Options]\r\nBestOfSentences=00\r\n", true},
+      {"[Other]\r\nBestOfSentences=0\r\n", true},
+  };
+  for (const Case& c : cases)
+    WithConfigFile(c.file,
+                   [&](const auto& file) { EXPECT_EQ(LoadBestOfSentences(file), c.shown); });
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextCursor>
+#include <QToolTip>
 #include <memory>
 
 #include "app/control_table.h"
@@ -153,18 +156,18 @@ TEST_F(MainWindowTest, ACopySaysCopiedForAboutASecond) {
 TEST_F(MainWindowTest, OpensCentredAtItsSmallestSizeWithEveryControlInside) {
   MainWindow window;
   window.show();
-  // 721 x 518 outside, less a 3-pixel fixed frame and a 22-pixel caption.
-  EXPECT_EQ(window.size(), QSize(715, 490));
-  EXPECT_EQ(window.minimumSize(), QSize(715, 490));
+  // 721 x 614 outside, less a 3-pixel fixed frame and a 22-pixel caption.
+  EXPECT_EQ(window.size(), QSize(715, 586));
+  EXPECT_EQ(window.minimumSize(), QSize(715, 586));
   EXPECT_GT(window.maximumWidth(), 715);
-  EXPECT_GT(window.maximumHeight(), 490);
+  EXPECT_GT(window.maximumHeight(), 586);
   const Qt::WindowFlags flags = window.windowFlags();
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(window.frameGeometry().topLeft(),
-            QPoint((screen.width() - 721) / 2, (screen.height() - 518) / 2));
+            QPoint((screen.width() - 721) / 2, (screen.height() - 614) / 2));
   for (const QWidget* child : window.findChildren<QWidget*>()) {
     if (!child->isVisible() || child->isWindow())
       continue;
@@ -217,20 +220,51 @@ TEST_F(MainWindowTest, BoxesUseSongtiOrItsNearestInstalledFace) {
 
 TEST_F(MainWindowTest, CopyButtonsCopyTheWholeTextOfTheirBox) {
   MainWindow window;
-  const char* texts[4] = {"参考一的全文，含中文和English。", "第二\r\n段", "third box",
-                          "最后一个框：四"};
-  for (int number = 2; number <= 5; ++number) {
+  const char* texts[5] = {"参考一的全文，含中文和English。", "第二\r\n段", "third box",
+                          "最后一个框：四", "参考五：逐句择优"};
+  for (int number = 2; number <= 6; ++number) {
     SCOPED_TRACE(number);
     TextBox* box = Box(window, number);
     window.SetBoxText(number, text::Utf8ToUtf16(texts[number - 2]));
     QApplication::clipboard()->clear();
-    Child<QPushButton>(window, QStringLiteral("按钮%1").arg(number))->click();
+    Child<QPushButton>(window, Named(app::CopyButtonName(number)))->click();
     EXPECT_EQ(
         QApplication::clipboard()->text(),
         QString::fromUtf8(texts[number - 2]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // The caret stays where it was (setting the text left it at the start): no selection.
     EXPECT_FALSE(box->textCursor().hasSelection());
   }
+}
+
+TEST_F(MainWindowTest, TheFifthResultSaysWhereEachSentenceCameFrom) {
+  MainWindow window;
+  testing::ShowActive(window);
+  // Sentences of 15 characters, longer than the shortest marked run.
+  const std::u16string first = u"甲乙丙丁戊己庚辛壬癸子丑寅卯。";
+  const std::u16string second = u"辰巳午未申酉戌亥天地玄黄宇宙。";
+  const std::u16string firstReworded = u"日月盈昃辰宿列张寒来暑往秋收。";
+  const std::u16string secondReworded = u"冬藏闰余成岁律吕调阳云腾致雨。";
+  window.SetBoxText(1, first + second);
+  window.SetBoxText(2, firstReworded + second);
+  window.SetBoxText(3, first + secondReworded);
+  ASSERT_EQ(window.BoxText(6), firstReworded + secondReworded);
+  TextBox* box = Box(window, 6);
+  const auto pointAt = [&](int position) {
+    QTextCursor cursor(box->document());
+    cursor.setPosition(position);
+    return box->cursorRect(cursor).center() + QPoint(4, 0);  // over the character after it
+  };
+  EXPECT_EQ(window.BestOfOriginAt(pointAt(0)), QStringLiteral("来自参考一"));
+  EXPECT_EQ(window.BestOfOriginAt(pointAt(16)), QStringLiteral("来自参考二"));
+  // The viewport's tooltip event shows it.
+  const QPoint point = pointAt(16);
+  QHelpEvent help(QEvent::ToolTip, point, box->viewport()->mapToGlobal(point));
+  QApplication::sendEvent(box->viewport(), &help);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("来自参考二"));
+  // Typed into, 参考五 keeps the user's text and no longer says where it came from.
+  box->setFocus();
+  QTest::keyClicks(box, QStringLiteral("x"));
+  EXPECT_EQ(window.BestOfOriginAt(pointAt(16)), QString());
 }
 
 TEST_F(MainWindowTest, CopyOfAnEmptyBoxCopiesNothing) {
@@ -241,8 +275,9 @@ TEST_F(MainWindowTest, CopyOfAnEmptyBoxCopiesNothing) {
 }
 
 TEST_F(MainWindowTest, EscClosesTheWindowFromEveryControl) {
-  const char* controls[] = {"编辑框1", "编辑框2", "编辑框3", "编辑框4", "编辑框5", "按钮1",
-                            "按钮2",   "按钮3",   "按钮4",   "按钮5",   "按钮6"};
+  const char* controls[] = {"编辑框1", "编辑框2", "编辑框3", "编辑框4", "编辑框5",
+                            "编辑框6", "按钮1",   "按钮2",   "按钮3",   "按钮4",
+                            "按钮5",   "按钮6",   "按钮7"};
   for (const char* name : controls) {
     SCOPED_TRACE(name);
     MainWindow window;

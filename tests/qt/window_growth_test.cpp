@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
 
 #include "app/control_table.h"
 #include "qt/main_window.h"
@@ -20,7 +21,7 @@ using testing::Child;
 using testing::TempProgramFolder;
 using testing::WaitUntil;
 
-constexpr QSize kFirstSize(715, 490);
+constexpr QSize kFirstSize(715, 586);
 
 QRect BoxRect(const MainWindow& window, int number) {
   return Child<TextBox>(window, QStringLiteral("编辑框%1").arg(number))->geometry();
@@ -31,13 +32,17 @@ QRect GroupRect(const MainWindow& window, int number) {
 }
 
 // Every control stands where the main window's layout puts it for the client size.
-void ExpectLaidOutFor(const MainWindow& window, QSize client) {
+void ExpectLaidOutFor(const MainWindow& window, QSize client, bool fifthResult = true) {
   const app::LayoutSize size{client.width(), client.height()};
   for (const app::ControlEntry& control : app::MainControls()) {
     SCOPED_TRACE(control.name);
     const auto* widget = Child<QWidget>(window, FromUtf8(control.name));
+    if (!fifthResult && app::InFifthResultRow(control)) {
+      EXPECT_TRUE(widget->isHidden());
+      continue;
+    }
     const QRect inWindow(widget->mapTo(&window, QPoint(0, 0)), widget->size());
-    const app::LayoutRect place = app::MainPlace(control, size);
+    const app::LayoutRect place = app::MainPlace(control, size, fifthResult);
     EXPECT_EQ(inWindow, QRect(place.left, place.top, place.width, place.height));
   }
 }
@@ -51,8 +56,8 @@ TEST_F(WindowGrowthTest, ExtraRoomGoesToTheBoxesAndGroupsStayBesideThem) {
   MainWindow window;
   window.show();
   ExpectLaidOutFor(window, kFirstSize);
-  // Sizes whose extra height does not divide by five, and one wider only.
-  for (const QSize size : {QSize(1015, 793), QSize(716, 491), QSize(900, 490), QSize(715, 502)}) {
+  // Sizes whose extra height does not divide by six, and one wider only.
+  for (const QSize size : {QSize(1015, 889), QSize(716, 587), QSize(900, 586), QSize(715, 598)}) {
     SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
     window.resize(size);
     ASSERT_TRUE(WaitUntil([&] { return window.size() == size; }));
@@ -63,6 +68,8 @@ TEST_F(WindowGrowthTest, ExtraRoomGoesToTheBoxesAndGroupsStayBesideThem) {
   ASSERT_TRUE(WaitUntil([&] { return window.size() == kFirstSize; }));
   EXPECT_EQ(BoxRect(window, 3), QRect(8, 200, 627, 93));
   EXPECT_EQ(GroupRect(window, 5), QRect(640, 405, 70, 75));
+  EXPECT_EQ(BoxRect(window, 6), QRect(8, 488, 627, 93));
+  EXPECT_EQ(GroupRect(window, 6), QRect(640, 488, 70, 93));
   // It never gets smaller than that.
   window.resize(400, 300);
   QTest::qWait(20);
@@ -74,6 +81,22 @@ TEST_F(WindowGrowthTest, MaximizedTheLayoutFollows) {
   window.showMaximized();
   ASSERT_TRUE(WaitUntil([&] { return window.width() > kFirstSize.width(); }));
   ExpectLaidOutFor(window, window.size());
+}
+
+TEST_F(WindowGrowthTest, WithoutTheFifthResultTheWindowKeepsTheFourResultsLayout) {
+  {
+    std::ofstream file(folder_.ConfigFile(), std::ios::binary | std::ios::app);
+    file << "[Options]\r\nBestOfSentences=0\r\n";
+  }
+  MainWindow window;
+  window.show();
+  const QSize first(715, 490);
+  EXPECT_EQ(window.size(), first);
+  EXPECT_EQ(window.minimumSize(), first);
+  ExpectLaidOutFor(window, first, false);
+  window.resize(QSize(900, 603));
+  ASSERT_TRUE(WaitUntil([&] { return window.size() == QSize(900, 603); }));
+  ExpectLaidOutFor(window, window.size(), false);
 }
 
 }  // namespace

@@ -90,8 +90,9 @@ TEST_F(MainWindowTest, ControlsAreBuiltFromTheTable) {
     EXPECT_FALSE(box & (WS_HSCROLL | ES_AUTOHSCROLL));  // long lines wrap
   }
   // The tab order is the layout's: each box, then the button beside it, 参数设置 last.
-  const char* tabOrder[] = {"编辑框1", "按钮1", "编辑框2", "按钮2", "编辑框3", "按钮3",
-                            "编辑框4", "按钮4", "编辑框5", "按钮5", "按钮6"};
+  const char* tabOrder[] = {"编辑框1", "按钮1",   "编辑框2", "按钮2",   "编辑框3",
+                            "按钮3",   "编辑框4", "按钮4",   "编辑框5", "按钮5",
+                            "编辑框6", "按钮7",   "按钮6"};
   for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i) {
     EXPECT_EQ(GetNextDlgTabItem(window.Handle(), window.Control(tabOrder[i]), FALSE),
               window.Control(tabOrder[i + 1]))
@@ -107,7 +108,7 @@ TEST_F(MainWindowTest, OpensCentredAtItsFirstSizeWithItsIcon) {
   RECT client{};
   GetClientRect(window.Handle(), &client);
   EXPECT_EQ(client.right, Scale(715, dpi));
-  EXPECT_EQ(client.bottom, Scale(490, dpi));
+  EXPECT_EQ(client.bottom, Scale(586, dpi));
   const LONG_PTR style = GetWindowLongPtrW(window.Handle(), GWL_STYLE);
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
   EXPECT_TRUE(style & WS_SYSMENU);
@@ -218,15 +219,15 @@ TEST_F(MainWindowTest, ABoxHoldsALongText) {
 TEST_F(MainWindowTest, CopyButtonsCopyTheWholeTextOfTheirBox) {
   MainWindow window;
   ShowWindow(window.Handle(), SW_SHOW);
-  const wchar_t* texts[4] = {L"参考一的全文，含中文和English。", L"第二\r\n段", L"third box",
-                             L"最后一个框：四"};
-  for (int number = 2; number <= 5; ++number) {
+  const wchar_t* texts[5] = {L"参考一的全文，含中文和English。", L"第二\r\n段", L"third box",
+                             L"最后一个框：四", L"参考五：逐句择优"};
+  for (int number = 2; number <= 6; ++number) {
     SCOPED_TRACE(number);
     HWND box = window.Control("编辑框" + std::to_string(number));
     SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(texts[number - 2]));
     SendMessageW(box, EM_SETSEL, 1, 2);
     testing::SetClipboardText(L"earlier");
-    SendMessageW(window.Control("按钮" + std::to_string(number)), BM_CLICK, 0, 0);
+    SendMessageW(window.Control(app::CopyButtonName(number)), BM_CLICK, 0, 0);
     testing::PumpPending();
     EXPECT_EQ(testing::ClipboardText(), texts[number - 2]);
     // The user's selection comes back: none is left behind unseen.
@@ -264,6 +265,41 @@ TEST_F(MainWindowTest, CopyKeepsTheLinesInViewAndTheCaret) {
   EXPECT_EQ(end, 3u);
 }
 
+TEST_F(MainWindowTest, TheFifthResultSaysWhereEachSentenceCameFrom) {
+  MainWindow window;
+  ShowWindow(window.Handle(), SW_SHOW);
+  // Sentences of 15 characters, longer than the shortest marked run.
+  const std::u16string first = u"甲乙丙丁戊己庚辛壬癸子丑寅卯。";
+  const std::u16string second = u"辰巳午未申酉戌亥天地玄黄宇宙。";
+  const std::u16string firstReworded = u"日月盈昃辰宿列张寒来暑往秋收。";
+  const std::u16string secondReworded = u"冬藏闰余成岁律吕调阳云腾致雨。";
+  window.SetBoxText(1, first + second);
+  window.SetBoxText(2, firstReworded + second);
+  window.SetBoxText(3, first + secondReworded);
+  testing::PumpPending();
+  ASSERT_EQ(window.BoxText(6), firstReworded + secondReworded);
+  HWND box = window.Control("编辑框6");
+  // A point inside the character at an offset.
+  const auto pointAt = [&](WPARAM offset) {
+    const auto corner = static_cast<DWORD>(SendMessageW(box, EM_POSFROMCHAR, offset, 0));
+    return POINT{static_cast<SHORT>(LOWORD(corner)) + 3, static_cast<SHORT>(HIWORD(corner)) + 3};
+  };
+  EXPECT_EQ(window.BestOfOriginAt(pointAt(0)), u"来自参考一");
+  EXPECT_EQ(window.BestOfOriginAt(pointAt(16)), u"来自参考二");
+  // The mouse over the box makes the tooltip; the box is its one tool, whose text is asked
+  // for when it shows.
+  EXPECT_EQ(window.BestOfTip(), nullptr);
+  const POINT over = pointAt(16);
+  SendMessageW(box, WM_MOUSEMOVE, 0, MAKELPARAM(over.x, over.y));
+  ASSERT_NE(window.BestOfTip(), nullptr);
+  EXPECT_EQ(SendMessageW(window.BestOfTip(), TTM_GETTOOLCOUNT, 0, 0), 1);
+  // Typed into, 参考五 keeps the user's text and no longer says where it came from.
+  SendMessageW(box, EM_SETSEL, 0, 0);
+  SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"x"));
+  testing::PumpPending();
+  EXPECT_EQ(window.BestOfOriginAt(pointAt(16)), u"");
+}
+
 TEST_F(MainWindowTest, CopyOfAnEmptyBoxCopiesNothing) {
   MainWindow window;
   testing::SetClipboardText(L"earlier");
@@ -273,8 +309,9 @@ TEST_F(MainWindowTest, CopyOfAnEmptyBoxCopiesNothing) {
 }
 
 TEST_F(MainWindowTest, EscClosesTheWindowFromEveryControl) {
-  const char* controls[] = {"编辑框1", "编辑框2", "编辑框3", "编辑框4", "编辑框5", "按钮1",
-                            "按钮2",   "按钮3",   "按钮4",   "按钮5",   "按钮6"};
+  const char* controls[] = {"编辑框1", "编辑框2", "编辑框3", "编辑框4", "编辑框5",
+                            "编辑框6", "按钮1",   "按钮2",   "按钮3",   "按钮4",
+                            "按钮5",   "按钮6",   "按钮7"};
   for (const char* name : controls) {
     SCOPED_TRACE(name);
     MainWindow window;

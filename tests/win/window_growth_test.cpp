@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "app/control_table.h"
@@ -16,7 +17,7 @@ namespace {
 using testing::PlaceOf;
 using testing::PumpUntil;
 
-constexpr SIZE kFirstClient{715, 490};
+constexpr SIZE kFirstClient{715, 586};
 
 std::string Show(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
@@ -65,11 +66,15 @@ bool ResizeClientAndWait(HWND window, SIZE client) {
 
 // Every control stands where the main window's layout puts it for the client size (exact at
 // the tests' 96 DPI; within a pixel otherwise).
-void ExpectLaidOutFor(MainWindow& window, SIZE client) {
+void ExpectLaidOutFor(MainWindow& window, SIZE client, bool fifthResult = true) {
   const UINT dpi = WindowDpi(window.Handle());
   for (const app::ControlEntry& control : app::MainControls()) {
     SCOPED_TRACE(control.name);
-    const app::LayoutRect place = app::MainPlace(control, {client.cx, client.cy});
+    if (!fifthResult && app::InFifthResultRow(control)) {
+      EXPECT_FALSE(IsWindowVisible(window.Control(control.name)));
+      continue;
+    }
+    const app::LayoutRect place = app::MainPlace(control, {client.cx, client.cy}, fifthResult);
     const RECT expected = ScaleRect(At(place.left, place.top, place.width, place.height), dpi);
     const RECT actual = PlaceOf(window.Control(control.name));
     EXPECT_TRUE(EqualRect(&actual, &expected)) << Show(actual) << " vs " << Show(expected);
@@ -92,8 +97,8 @@ TEST_F(WindowGrowthTest, ExtraRoomGoesToTheBoxesAndGroupsStayBesideThem) {
   EXPECT_EQ(first.cy, kFirstClient.cy);
   ExpectLaidOutFor(window, kFirstClient);
 
-  // Sizes whose extra height does not divide by five, and one wider only.
-  for (const SIZE size : {SIZE{1015, 793}, SIZE{716, 491}, SIZE{900, 490}, SIZE{715, 502}}) {
+  // Sizes whose extra height does not divide by six, and one wider only.
+  for (const SIZE size : {SIZE{1015, 889}, SIZE{716, 587}, SIZE{900, 586}, SIZE{715, 598}}) {
     SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
     ASSERT_TRUE(ResizeClientAndWait(window.Handle(), size));
     ExpectLaidOutFor(window, size);
@@ -126,6 +131,28 @@ TEST_F(WindowGrowthTest, TheFirstSizeIsTheSmallest) {
   EXPECT_EQ(client.cx, kFirstClient.cx);
   EXPECT_EQ(client.cy, kFirstClient.cy);
   ExpectLaidOutFor(window, kFirstClient);
+}
+
+TEST_F(WindowGrowthTest, WithoutTheFifthResultTheWindowKeepsTheFourResultsLayout) {
+  {
+    std::ofstream file(folder_.ConfigFile(), std::ios::binary | std::ios::app);
+    file << "[Options]\r\nBestOfSentences=0\r\n";
+  }
+  MainWindow window;
+  ShowWindow(window.Handle(), SW_SHOW);
+  testing::PumpPending();
+  const SIZE first = ClientOf(window.Handle());
+  EXPECT_EQ(first.cx, 715);
+  EXPECT_EQ(first.cy, 490);
+  ExpectLaidOutFor(window, first, false);
+  MINMAXINFO limits{};
+  SendMessageW(window.Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  RECT outer{};
+  GetWindowRect(window.Handle(), &outer);
+  EXPECT_EQ(limits.ptMinTrackSize.y, outer.bottom - outer.top);
+  ResizeClient(window.Handle(), SIZE{900, 603});
+  ASSERT_TRUE(PumpUntil([&] { return ClientOf(window.Handle()).cy == 603; }));
+  ExpectLaidOutFor(window, SIZE{900, 603}, false);
 }
 
 // Wine hands maximizing to the X window manager, and the tests' virtual display runs none, so
