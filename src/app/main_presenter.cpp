@@ -52,7 +52,8 @@ engine::EngineSettings SettingsFromConfig(std::shared_ptr<engine::SecondServiceS
 
 }  // namespace
 
-MainPresenter::MainPresenter(MainView& view) : view_(view), matchRun_(config::LoadMatchRun()) {
+MainPresenter::MainPresenter(MainView& view, std::shared_ptr<engine::PacerClock> pacerClock)
+    : view_(view), pacerClock_(std::move(pacerClock)), matchRun_(config::LoadMatchRun()) {
   bridge_ = std::make_unique<BoxBridge>(BoxBridge::Hooks{
       .readSource = [this] { return CoreText(view_.BoxText(kSourceBox)); },
       .writeResult =
@@ -77,8 +78,9 @@ engine::EngineSettings MainPresenter::EngineSettingsFromConfig() {
       engine::MonthlyUse{stored.month, stored.baidu, stored.tencent});
   settings.usage = usage_;
   // Spaced at the edition's rate from the first request.
-  baiduPacer_ = engine::EditionPacer(account.edition);
+  baiduPacer_ = engine::EditionPacer(account.edition, pacerClock_);
   settings.baiduPacer = baiduPacer_;
+  settings.pacerClock = pacerClock_;  // for the Tencent pacer the engine makes
   // Baidu's characters are counted by its legs; Tencent's are reported.
   settings.usageReport = [usage = usage_](engine::Service service, std::size_t characters) {
     if (service == engine::Service::kTencent)
