@@ -9,6 +9,12 @@ elseif(NOT SORVEL_SANITIZE STREQUAL "")
   message(FATAL_ERROR "SORVEL_SANITIZE must be empty, address or thread")
 endif()
 
+# Sanitizer and fuzz builds are there for their reports, whose stacks need file and line only:
+# line tables (-g1) instead of full debug information make their builds markedly quicker.
+if(NOT SORVEL_SANITIZE STREQUAL "" OR SORVEL_FUZZ)
+  add_compile_options(-g1)
+endif()
+
 # The fuzz build instruments every library for coverage, so the fuzzers see the code they
 # feed; only the harnesses link the fuzzer's main (fuzz/CMakeLists.txt).
 if(SORVEL_FUZZ)

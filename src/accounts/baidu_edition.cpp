@@ -25,7 +25,7 @@ std::chrono::milliseconds PaceIntervalOf(BaiduEdition edition) {
 
 std::chrono::milliseconds PaceMarginOf(BaiduEdition edition) {
   using std::chrono::milliseconds;
-  return std::clamp(PaceIntervalOf(edition) / 20, milliseconds(3), milliseconds(25));
+  return std::clamp(PaceIntervalOf(edition) / 20, milliseconds(10), milliseconds(25));
 }
 
 }  // namespace sorvel::engine

@@ -23,8 +23,11 @@ const BaiduEditionLimits& LimitsOf(BaiduEdition edition);
 // The least time between two sends at the edition's rate (without any safety margin).
 std::chrono::milliseconds PaceIntervalOf(BaiduEdition edition);
 // What is added to that time so that a send never reaches the service early: a twentieth of
-// it, at least 3 ms and at most 25 ms (a fixed 25 ms would cost the faster editions a quarter
-// of their rate and more).
+// it, at least 10 ms and at most 25 ms. The pace is measured when a request leaves the queue,
+// before its connection is made (each request opens its own), so its arrival varies with the
+// set-up's few round trips; a twentieth of the faster editions' intervals (5 ms, 0.5 ms) is
+// below that variation. The floor costs a premium press of three requests 20 ms; the ceiling
+// keeps the standard edition's margin small.
 std::chrono::milliseconds PaceMarginOf(BaiduEdition edition);
 
 // The account as the settings window last saved it: its edition, and whether requests may go

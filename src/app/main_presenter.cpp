@@ -61,8 +61,9 @@ engine::EngineSettings SettingsFromConfig(std::shared_ptr<engine::SecondServiceS
 
 }  // namespace
 
-MainPresenter::MainPresenter(MainView& view)
+MainPresenter::MainPresenter(MainView& view, std::shared_ptr<engine::PacerClock> pacerClock)
     : view_(view),
+      pacerClock_(std::move(pacerClock)),
       matchRun_(config::LoadMatchRun()),
       bestOfSentences_(config::LoadBestOfSentences()) {
   bridge_ = std::make_unique<BoxBridge>(BoxBridge::Hooks{
@@ -89,8 +90,9 @@ engine::EngineSettings MainPresenter::EngineSettingsFromConfig() {
       engine::MonthlyUse{stored.month, stored.baidu, stored.tencent});
   settings.usage = usage_;
   // Spaced at the edition's rate from the first request.
-  baiduPacer_ = engine::EditionPacer(account.edition);
+  baiduPacer_ = engine::EditionPacer(account.edition, pacerClock_);
   settings.baiduPacer = baiduPacer_;
+  settings.pacerClock = pacerClock_;  // for the Tencent pacer the engine makes
   // Baidu's characters are counted by its legs; Tencent's are reported.
   settings.usageReport = [usage = usage_](engine::Service service, std::size_t characters) {
     if (service == engine::Service::kTencent)

@@ -29,8 +29,10 @@ inline constexpr std::chrono::milliseconds kCopiedShownFor{1000};
 
 class MainPresenter final : public SettingsTarget {
  public:
-  // The engine's service addresses and the shortest marked run come from Config.ini.
-  explicit MainPresenter(MainView& view);
+  // The engine's service addresses and the shortest marked run come from Config.ini. The
+  // requests to each service are paced on `pacerClock` (tests give a clock of their own).
+  explicit MainPresenter(
+      MainView& view, std::shared_ptr<engine::PacerClock> pacerClock = engine::SteadyPacerClock());
   ~MainPresenter() override;  // ShutDown()
   MainPresenter(const MainPresenter&) = delete;
   MainPresenter& operator=(const MainPresenter&) = delete;
@@ -93,6 +95,7 @@ class MainPresenter final : public SettingsTarget {
   engine::EngineSettings EngineSettingsFromConfig();
 
   MainView& view_;
+  const std::shared_ptr<engine::PacerClock> pacerClock_;
   engine::CredentialStore credentials_;
   // The service beside Baidu and the Tencent keys, shared with the engine.
   std::shared_ptr<engine::SecondServiceStore> secondService_ =

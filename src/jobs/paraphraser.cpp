@@ -12,15 +12,18 @@ Paraphraser::Paraphraser(EngineSettings settings, const CredentialStore& credent
     : settings_(std::move(settings)), credentials_(credentials), boxes_(boxes) {
   // One queue for the Baidu requests, and one for the Tencent requests, of every job this
   // Paraphraser starts.
+  if (!settings_.pacerClock)
+    settings_.pacerClock = SteadyPacerClock();
   if (!settings_.baiduPacer) {
     // Spaced at the account's rate from the first request: no refusal needed to learn it.
     const BaiduEdition edition =
         settings_.baiduAccount ? settings_.baiduAccount->Get().edition : BaiduEdition::kStandard;
-    settings_.baiduPacer = EditionPacer(edition);
+    settings_.baiduPacer = EditionPacer(edition, settings_.pacerClock);
   }
   if (!settings_.tencentPacer) {
-    settings_.tencentPacer = std::make_shared<RequestPacer>(
-        RequestPacer::Pace::kPaced, settings_.tencentPaceInterval, settings_.tencentPaceMargin);
+    settings_.tencentPacer =
+        std::make_shared<RequestPacer>(RequestPacer::Pace::kPaced, settings_.tencentPaceInterval,
+                                       settings_.tencentPaceMargin, settings_.pacerClock);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "accounts/usage_texts.h"
 #include "services/baidu/baidu_pace.h"
 #include "services/common/engine_texts.h"
+#include "support/test_pacer_clock.h"
 
 namespace sorvel::engine {
 namespace {
@@ -124,12 +125,15 @@ TEST(BaiduEditionTest, EachEditionsRateLongestRequestAndFreeAmount) {
     std::size_t longestQuery;
     std::size_t freeAmount;
     std::chrono::milliseconds interval;
+    // Added to the interval: a twentieth of it, at least what covers the jitter of a fresh
+    // connection's arrival and at most what costs the standard edition little.
+    std::chrono::milliseconds margin;
   };
   using std::chrono::milliseconds;
   const Case cases[] = {
-      {BaiduEdition::kStandard, 1, 1000, 50'000, milliseconds(1000)},
-      {BaiduEdition::kAdvanced, 10, 6000, 1'000'000, milliseconds(100)},
-      {BaiduEdition::kPremium, 100, 6000, 2'000'000, milliseconds(10)},
+      {BaiduEdition::kStandard, 1, 1000, 50'000, milliseconds(1000), milliseconds(25)},
+      {BaiduEdition::kAdvanced, 10, 6000, 1'000'000, milliseconds(100), milliseconds(10)},
+      {BaiduEdition::kPremium, 100, 6000, 2'000'000, milliseconds(10), milliseconds(10)},
   };
   for (const Case& c : cases) {
     const BaiduEditionLimits& limits = LimitsOf(c.edition);
@@ -137,12 +141,26 @@ TEST(BaiduEditionTest, EachEditionsRateLongestRequestAndFreeAmount) {
     EXPECT_EQ(limits.longestQuery, c.longestQuery);
     EXPECT_EQ(limits.freeCharactersMonth, c.freeAmount);
     EXPECT_EQ(PaceIntervalOf(c.edition), c.interval);
-    // The pacer spaces at the edition's rate from the first request.
-    const auto pacer = EditionPacer(c.edition);
+    EXPECT_EQ(PaceMarginOf(c.edition), c.margin);
+    // The pacer spaces at the edition's rate and margin from the first request, and so it does
+    // when another edition is put into force.
+    const auto clock = std::make_shared<sorvel::testing::TestPacerClock>(true);
+    const auto pacer = EditionPacer(c.edition, clock);
     EXPECT_EQ(pacer->CurrentPace(), RequestPacer::Pace::kPaced);
     EXPECT_EQ(pacer->Interval(), c.interval);
-    EXPECT_GT(PaceMarginOf(c.edition), milliseconds(0));
-    EXPECT_LE(PaceMarginOf(c.edition), c.interval / 3);
+    const auto send = [&] {
+      RequestPacer::Turn turn = pacer->Join();
+      EXPECT_TRUE(turn.Wait({}));
+      turn.Answered();
+      return clock->Now();
+    };
+    const auto first = send();
+    EXPECT_EQ(send() - first, c.interval + c.margin);
+    const BaiduEdition other =
+        c.edition == BaiduEdition::kStandard ? BaiduEdition::kPremium : BaiduEdition::kStandard;
+    UseEditionRate(*pacer, other);
+    const auto before = send();
+    EXPECT_EQ(send() - before, PaceIntervalOf(other) + PaceMarginOf(other));
   }
 }
 

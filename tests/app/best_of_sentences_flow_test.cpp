@@ -57,7 +57,7 @@ class BestOfSentencesFlowTest : public ::testing::Test {
   }
 
   MainPresenter& Open() {
-    presenter_ = std::make_unique<MainPresenter>(view_);
+    presenter_ = std::make_unique<MainPresenter>(view_, testing::InstantPacerClock());
     view_.presenter = presenter_.get();
     presenter_->Start();
     return *presenter_;

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,9 +19,16 @@
 #include "app/window_texts.h"
 #include "config/config_location.h"
 #include "config/temp_folder.h"
+#include "support/test_pacer_clock.h"
 #include "text/encoding.h"
 
 namespace sorvel::app::testing {
+
+// The clock for a presenter under test whose subject is not the pace: requests keep their
+// order and spacing on it, but no test waits for them.
+inline std::shared_ptr<engine::PacerClock> InstantPacerClock() {
+  return std::make_shared<sorvel::testing::TestPacerClock>(true);
+}
 
 inline std::u16string U16(std::string_view utf8) {
   return text::Utf8ToUtf16(utf8);

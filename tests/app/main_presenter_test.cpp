@@ -46,7 +46,7 @@ class MainPresenterTest : public ::testing::Test {
   }
   // The window opens: the presenter is made and its start-up steps run.
   MainPresenter& Open() {
-    presenter_ = std::make_unique<MainPresenter>(view_);
+    presenter_ = std::make_unique<MainPresenter>(view_, testing::InstantPacerClock());
     view_.presenter = presenter_.get();
     presenter_->Start();
     return *presenter_;

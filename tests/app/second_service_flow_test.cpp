@@ -45,7 +45,7 @@ class SecondServiceFlowTest : public ::testing::Test {
                    "\r\nTencent=" + tencent_.Url() + "\r\n");
   }
   MainPresenter& Open() {
-    presenter_ = std::make_unique<MainPresenter>(view_);
+    presenter_ = std::make_unique<MainPresenter>(view_, testing::InstantPacerClock());
     view_.presenter = presenter_.get();
     presenter_->Start();
     return *presenter_;

@@ -50,17 +50,16 @@ class UsageSavingTest : public ::testing::Test {
     folder_.Append("[Endpoints]\r\nBaidu=" + baidu_.Url() + "\r\nSogou=" + sogou_.Url() + "\r\n");
   }
   MainPresenter& Open() {
-    presenter_ = std::make_unique<MainPresenter>(view_);
+    presenter_ = std::make_unique<MainPresenter>(view_, testing::InstantPacerClock());
     view_.presenter = presenter_.get();
     presenter_->Start();
     return *presenter_;
   }
-  // Characters of q in the requests the fake answered so far, all but the last `skipped`.
-  std::uint64_t SentCharacters(std::size_t skipped = 0) {
-    const auto requests = baidu_.Requests();
+  // Characters of q in the requests the fake answered so far.
+  std::uint64_t SentCharacters() {
     std::uint64_t total = 0;
-    for (std::size_t i = 0; i + skipped < requests.size(); ++i)
-      total += Characters(requests[i].FormField("q"));
+    for (const auto& request : baidu_.Requests())
+      total += Characters(request.FormField("q"));
     return total;
   }
 
@@ -88,27 +87,40 @@ TEST_F(UsageSavingTest, AJobThatEndsSavesThisMonthsUse) {
 }
 
 TEST_F(UsageSavingTest, RequestsAcceptedBeforeAStopHalfWayAreSavedAtShutDown) {
-  // The first Baidu request is answered; the later ones hang until the test ends.
+  // Baidu's request into English is answered; those back into Chinese hang until the test
+  // ends, however many of them have gone out by the shut-down.
   // Shared with the fake's threads, which may still answer after the test's end.
   auto gate = std::make_shared<Gate>();
   baidu_.SetTranslation([gate](std::string_view from, std::string_view to, std::string_view line) {
     std::unique_lock lock(gate->mutex);
-    if (++gate->calls > 2)
+    if (to == "zh")
       gate->released.wait_for(lock, 20s, [&] { return gate->release; });
     return FakeBaiduService::DefaultTranslation(from, to, line);
   });
+  // Characters of q in the one request into English (none before it has come).
+  const auto intoEnglish = [&] {
+    std::uint64_t characters = 0;
+    for (const auto& request : baidu_.Requests()) {
+      if (request.FormField("to") == "en")
+        characters += Characters(request.FormField("q"));
+    }
+    return characters;
+  };
   MainPresenter& presenter = Open();
   view_.Type(1, "论文\r\n𠮷字");
   presenter.ModifyClicked();
-  ASSERT_TRUE(view_.PumpUntil([&] { return baidu_.RequestCount() >= 2; }));
+  // The answered request is counted, and one that hangs has gone out.
+  ASSERT_TRUE(view_.PumpUntil([&] {
+    return baidu_.RequestCount() >= 2 && intoEnglish() > 0 &&
+           presenter.Usage().Current().baidu == intoEnglish();
+  }));
   presenter.ShutDown();
   {
     std::lock_guard lock(gate->mutex);
     gate->release = true;
   }
   gate->released.notify_all();
-  EXPECT_EQ(config::LoadUsage().baidu, SentCharacters(baidu_.RequestCount() - 1));
-  EXPECT_GT(config::LoadUsage().baidu, 0u);
+  EXPECT_EQ(config::LoadUsage().baidu, intoEnglish());
 }
 
 TEST_F(UsageSavingTest, WithTheFreeAmountUsedUpTheBaiduBoxesSaySoAndSogouOnlyStillWorks) {

@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "jobs/paraphrase_job.h"
+#include "services/baidu/baidu_pace.h"
 #include "services/common/engine_texts.h"
 #include "services/common/piecewise_translation.h"
 #include "services/common/request_pacer.h"
 #include "support/job_fixture.h"
+#include "support/test_pacer_clock.h"
 
 namespace sorvel::engine {
 namespace {
@@ -69,24 +73,50 @@ TEST_F(LongJobTest, ALongPassageComesBackWholeThroughAllFourPipelines) {
   EXPECT_GT(sogou.RequestCount(), 3u);
 }
 
-TEST_F(LongJobTest, AtTheStandardRateOnePressSeesOneRefusalAndTheNextNone) {
-  // Quick times for the test; the margin is generous for busy machines.
-  baidu.SetRateLimit(200ms);
-  settings.baiduPacer = std::make_shared<RequestPacer>(200ms, 150ms);
-  const std::string source = "第一行，中文。\r\n第二行";
+TEST_F(LongJobTest, AtTheStandardRateEverySendKeepsTheSpacingAndOnlyAPacerLearningItIsRefused) {
+  // Two presses of three Baidu requests each, on a clock of the test's own that stands still
+  // while a request travels: the fake judges the rate at the time the pacer let each go.
+  const auto spacing =
+      PaceIntervalOf(BaiduEdition::kStandard) + PaceMarginOf(BaiduEdition::kStandard);
+  struct Case {
+    const char* pacer;
+    std::size_t refusedFirstPress;
+  };
+  // The edition's pacer knows the rate from the start; one that learns it from the service
+  // sends a probe, which is refused, once.
+  for (const Case c : {Case{"edition", 0}, Case{"learning", 1}}) {
+    SCOPED_TRACE(c.pacer);
+    sorvel::testing::FakeBaiduService service;
+    settings.baiduUrl = service.Url();
+    const auto clock = std::make_shared<sorvel::testing::TestPacerClock>(false);
+    service.SetClock([clock] { return clock->Now(); });
+    service.SetRateLimit(PaceIntervalOf(BaiduEdition::kStandard));
+    settings.baiduPacer =
+        std::string_view(c.pacer) == "edition"
+            ? EditionPacer(BaiduEdition::kStandard, clock)
+            : std::make_shared<RequestPacer>(PaceIntervalOf(BaiduEdition::kStandard),
+                                             PaceMarginOf(BaiduEdition::kStandard), clock);
+    sorvel::testing::SlotStepper stepper(*clock, *settings.baiduPacer);
+    const auto start = clock->Now();
+    const std::string source = "第一行，中文。\r\n第二行";
 
-  RunJob(1, source);
-  const std::size_t refusedFirst = baidu.RateRefusals();
-  EXPECT_LE(refusedFirst, 1u);
-  RunJob(2, source);
-  EXPECT_EQ(baidu.RateRefusals(), refusedFirst);
-  EXPECT_EQ(settings.baiduPacer->CurrentPace(), RequestPacer::Pace::kPaced);
+    RunJob(1, source);
+    EXPECT_EQ(service.RateRefusals(), c.refusedFirstPress);
+    RunJob(2, source);
+    EXPECT_EQ(service.RateRefusals(), c.refusedFirstPress);
+    EXPECT_EQ(settings.baiduPacer->CurrentPace(), RequestPacer::Pace::kPaced);
+    EXPECT_EQ(settings.baiduPacer->Interval(), PaceIntervalOf(BaiduEdition::kStandard));
 
-  EXPECT_EQ(baidu.TakenArrivals().size(), 6u);
-  for (const ResultBox box : kBoxes) {
-    const auto shown = boxes.Shown(box);
-    ASSERT_TRUE(shown.has_value());
-    EXPECT_NE(shown->find("第二行"), std::string::npos) << *shown;
+    // Every request the service took went one spacing after the one before, over both presses.
+    std::vector<std::chrono::steady_clock::time_point> schedule;
+    for (int k = 0; k < 6; ++k)
+      schedule.push_back(start + k * spacing);
+    EXPECT_EQ(service.TakenArrivals(), schedule);
+    for (const ResultBox box : kBoxes) {
+      const auto shown = boxes.Shown(box);
+      ASSERT_TRUE(shown.has_value());
+      EXPECT_NE(shown->find("第二行"), std::string::npos) << *shown;
+    }
   }
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "config/baidu_account_config.h"
 #include "config/config.h"
 #include "qt/main_window.h"
 #include "qt/settings_window.h"
@@ -44,6 +45,12 @@ class ParaphraseFlowTest : public ::testing::Test {
   void StoreEndpoints() { folder_.StoreEndpoints(baidu_.Url(), sogou_.Url()); }
   void StoreCredentials() {
     folder_.Store("", FakeBaiduService::kAppId, FakeBaiduService::kAppKey);
+    StorePremiumEdition();
+  }
+  // These tests are not about the pace: the premium edition's 100 requests a second cost them
+  // no waiting worth the name.
+  static void StorePremiumEdition() {
+    ASSERT_TRUE(config::SaveBaiduAccount({engine::BaiduEdition::kPremium, false}));
   }
 
   static std::string BoxUtf8(const MainWindow& window, int number) {
@@ -144,6 +151,7 @@ TEST_F(ParaphraseFlowTest, ModifyWithoutCredentialsOpensTheSettingsWindowAndStar
 }
 
 TEST_F(ParaphraseFlowTest, SavingCredentialsLetsTheNextModifyRunAJob) {
+  StorePremiumEdition();
   StoreEndpoints();
   MainWindow window;
   window.show();

@@ -1,6 +1,9 @@
 // Soak: many presses of 修改 at random moments against fake services that answer after
-// random delays and fail at random. Afterwards only the latest job's results are in the
-// boxes, every label matches its box, no worker is left and memory has not crept up.
+// random delays and fail at random. Now and then a press waits for its job to end, which must
+// then have filled all four boxes in spite of the faults. Afterwards only the latest job's
+// results are in the boxes, every label matches its box, no worker is left and memory has not
+// crept up. The Baidu account is at the premium edition, so that the pace lets Baidu's legs
+// finish within the moments between presses.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include <string>
 
 #include "app/window_texts.h"
+#include "config/baidu_account_config.h"
 #include "qt/main_window.h"
 #include "qt/text_box.h"
 #include "support/fake_baidu_service.h"
@@ -92,12 +97,32 @@ std::string BoxUtf8(const MainWindow& window, int number) {
   return text::Utf16ToUtf8(window.BoxText(number));
 }
 
+// What 参考一..四 show when the job for `source` has ended.
+std::array<std::string, 4> Results(const std::string& source) {
+  return {"[Baidu en>zh] [Baidu zh>en] " + source, "[Sogou en>zh] [Sogou zh>en] " + source,
+          "[Baidu en>zh] [Sogou zh>en] " + source, "[Sogou en>zh] [Baidu zh>en] " + source};
+}
+
+bool ShowsResults(const MainWindow& window, const std::array<std::string, 4>& results) {
+  for (int i = 0; i < 4; ++i) {
+    if (BoxUtf8(window, i + 2) != results[static_cast<std::size_t>(i)])
+      return false;
+  }
+  return true;
+}
+
+std::string Boxes(const MainWindow& window) {
+  return BoxUtf8(window, 2) + " | " + BoxUtf8(window, 3) + " | " + BoxUtf8(window, 4) + " | " +
+         BoxUtf8(window, 5);
+}
+
 TEST(Soak, ManyPressesLeaveOnlyTheLatestJobsResults) {
   FakeBaiduService baidu;
   FakeSogouService sogou;
   testing::TempProgramFolder folder;
   folder.Store("", FakeBaiduService::kAppId, FakeBaiduService::kAppKey);
   folder.StoreEndpoints(baidu.Url(), sogou.Url());
+  ASSERT_TRUE(config::SaveBaiduAccount({engine::BaiduEdition::kPremium, false}));
 
   const unsigned seed = Seed();
   std::printf("Soak seed %u (replay with SORVEL_SOAK_SEED=%u)\n", seed, seed);
@@ -116,57 +141,52 @@ TEST(Soak, ManyPressesLeaveOnlyTheLatestJobsResults) {
 
   const int presses = Presses();
   long memoryAfterWarmUp = 0;
+  int waitedForTheEnd = 0;
+  std::uniform_int_distribution<int> kind(0, 19);
   std::uniform_int_distribution<int> shortPause(0, 20);
   std::uniform_int_distribution<int> longPause(100, 250);
   std::uniform_int_distribution<int> answerDelay(0, 40);
   for (int press = 1; press <= presses; ++press) {
     if (press == presses) {
-      // The last job meets well-behaved services, so its results can be checked.
+      // The last job meets well-behaved services.
       baiduFaults.Disable();
       sogouFaults.Disable();
     }
     baidu.SetAnswerDelay(std::chrono::milliseconds(answerDelay(random)));
     sogou.SetAnswerDelay(std::chrono::milliseconds(answerDelay(random)));
-    window.SetBoxText(1, text::Utf8ToUtf16("第" + std::to_string(press) + "次"));
+    const std::string source = "第" + std::to_string(press) + "次";
+    window.SetBoxText(1, text::Utf8ToUtf16(source));
     modify->click();
     // Mostly quick presses (jobs stopped in their start delay or first requests), now and
-    // then long enough for a job to get far or finish.
-    const bool goOn = std::uniform_int_distribution<int>(0, 3)(random) == 0;
-    QTest::qWait(goOn ? longPause(random) : shortPause(random));
+    // then long enough for a job to get far, and now and then to its end: the faults cost
+    // retries, never a result.
+    const int next = kind(random);
+    if (next == 0 || press == presses) {
+      ++waitedForTheEnd;
+      const auto results = Results(source);
+      ASSERT_TRUE(
+          WaitUntil([&] { return ShowsResults(window, results) && !window.Engine().Busy(); }, 60s))
+          << "press " << press << ": " << Boxes(window);
+    } else {
+      QTest::qWait(next <= 4 ? longPause(random) : shortPause(random));
+    }
     if (press == 50)
       memoryAfterWarmUp = ResidentKib();
   }
+  std::printf("  %d presses, %d of them waited for their job's end\n", presses, waitedForTheEnd);
 
-  const std::string last = "第" + std::to_string(presses) + "次";
-  const std::string expected[4] = {
-      "[Baidu en>zh] [Baidu zh>en] " + last,
-      "[Sogou en>zh] [Sogou zh>en] " + last,
-      "[Baidu en>zh] [Sogou zh>en] " + last,
-      "[Sogou en>zh] [Baidu zh>en] " + last,
-  };
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        for (int i = 0; i < 4; ++i) {
-          if (BoxUtf8(window, i + 2) != expected[i])
-            return false;
-        }
-        return true;
-      },
-      60s))
-      << BoxUtf8(window, 2) << " | " << BoxUtf8(window, 3) << " | " << BoxUtf8(window, 4) << " | "
-      << BoxUtf8(window, 5);
-  EXPECT_TRUE(WaitUntil([&] { return !window.Engine().Busy(); }, 60s));
   // Every worker has ended: carry out the writes still queued for the UI thread. None may
   // change a box.
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
+  const auto last = Results("第" + std::to_string(presses) + "次");
   for (int number = 1; number <= 5; ++number) {
     const std::u16string text = text::Utf8ToUtf16(BoxUtf8(window, number));
     EXPECT_EQ(Child<QLabel>(window, QStringLiteral("标签%1").arg(number))->text(),
               QString::fromStdString(app::CounterText(text::CountCharacters(text))))
         << number;
     if (number >= 2) {
-      EXPECT_EQ(BoxUtf8(window, number), expected[number - 2]);
+      EXPECT_EQ(BoxUtf8(window, number), last[static_cast<std::size_t>(number - 2)]);
     }
   }
 

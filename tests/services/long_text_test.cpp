@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "services/baidu/baidu_leg.h"
 #include "services/common/engine_texts.h"
@@ -12,6 +13,7 @@
 #include "services/common/request_pacer.h"
 #include "services/sogou/sogou_leg.h"
 #include "support/leg_test_support.h"
+#include "support/test_pacer_clock.h"
 #include "text/text_pieces.h"
 
 namespace sorvel::engine {
@@ -148,21 +150,29 @@ TEST_F(LongTextTest, ASogouPieceThatCleansToNothingFailsTheWholeText) {
 }
 
 TEST_F(LongTextTest, ARateRefusalKeepsItsNoticeAndThePacerSpacesTheRest) {
-  // Small times so the test is quick; the margin is generous for busy machines.
-  baidu.SetRateLimit(200ms);
-  run.settings.baiduPacer = std::make_shared<RequestPacer>(200ms, 150ms);
+  // The standard edition's figures on a clock of the test's own: the fake judges the rate by
+  // the same clock, so it sees every request at the time the pacer let it go.
+  constexpr auto kInterval = 1000ms;
+  constexpr auto kMargin = 25ms;
+  const auto clock = std::make_shared<sorvel::testing::TestPacerClock>(true);
+  baidu.SetClock([clock] { return clock->Now(); });
+  baidu.SetRateLimit(kInterval);
+  run.settings.baiduPacer = std::make_shared<RequestPacer>(kInterval, kMargin, clock);
   run.settings.baiduPieceLimit = 15;
+  const auto start = clock->Now();
   const LegResult result = BaiduLeg(Direction::ChineseToEnglish, LongText(), kSalt, credentials,
                                     run.Context(ResultBox::Reference1));
   ASSERT_EQ(result.status, Status::kTranslated);
-  EXPECT_EQ(baidu.RateRefusals(), 1u);
   EXPECT_EQ(run.settings.baiduPacer->CurrentPace(), RequestPacer::Pace::kPaced);
   const auto texts = NoticeLines(run.boxes.TextsOf(ResultBox::Reference1));
   EXPECT_NE(std::find(texts.begin(), texts.end(), LoadFailedNotice()), texts.end());
-  const auto arrivals = baidu.TakenArrivals();
-  ASSERT_EQ(arrivals.size(), 5u);
-  for (std::size_t i = 1; i < arrivals.size(); ++i)
-    EXPECT_GE(arrivals[i] - arrivals[i - 1], 200ms);
+  // The second piece went at once, as a probe, and was refused; from then on every piece
+  // went one spacing after the last one taken.
+  EXPECT_EQ(baidu.RateRefusals(), 1u);
+  std::vector<std::chrono::steady_clock::time_point> schedule;
+  for (int k = 0; k < 5; ++k)
+    schedule.push_back(start + k * (kInterval + kMargin));
+  EXPECT_EQ(baidu.TakenArrivals(), schedule);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/eventually.h"
+#include "support/test_pacer_clock.h"
 
 namespace sorvel::engine {
 namespace {
@@ -23,59 +24,7 @@ constexpr auto kInterval = 1000ms;
 constexpr auto kMargin = 25ms;
 constexpr auto kSpacing = kInterval + kMargin;
 
-class TestClock : public PacerClock {
- public:
-  // With autoAdvance, a wait for a slot moves the time to the slot at once.
-  explicit TestClock(bool autoAdvance) : autoAdvance_(autoAdvance) {}
-
-  TimePoint Now() override { return TimePoint(std::chrono::nanoseconds(now_.load())); }
-
-  void WaitUntil(std::condition_variable_any& wake, std::unique_lock<std::mutex>& lock,
-                 std::stop_token stop, TimePoint deadline,
-                 const std::function<bool()>& woken) override {
-    if (deadline != TimePoint::max() && autoAdvance_) {
-      if (deadline > Now())
-        now_.store(deadline.time_since_epoch().count());
-      return;
-    }
-    {
-      std::lock_guard guard(waitMutex_);
-      wake_ = &wake;
-      pacerMutex_ = lock.mutex();
-    }
-    wake.wait(lock, stop, [&] { return woken() || Now() >= deadline; });
-  }
-
-  // Moves the time on and wakes the waiters (manual mode).
-  void Advance(std::chrono::nanoseconds by) {
-    std::condition_variable_any* wake = nullptr;
-    std::mutex* pacerMutex = nullptr;
-    {
-      std::lock_guard guard(waitMutex_);
-      wake = wake_;
-      pacerMutex = pacerMutex_;
-    }
-    if (!pacerMutex) {
-      now_ += by.count();
-      return;
-    }
-    {
-      // Under the pacer's lock, so no waiter can miss the new time.
-      std::lock_guard pacerLock(*pacerMutex);
-      now_ += by.count();
-    }
-    wake->notify_all();
-  }
-
-  std::chrono::nanoseconds Elapsed() const { return std::chrono::nanoseconds(now_.load()); }
-
- private:
-  const bool autoAdvance_;
-  std::atomic<std::int64_t> now_{1'000'000'000};  // 1 s after the epoch, so times stay positive
-  std::mutex waitMutex_;
-  std::condition_variable_any* wake_ = nullptr;
-  std::mutex* pacerMutex_ = nullptr;
-};
+using TestClock = sorvel::testing::TestPacerClock;
 
 using sorvel::testing::Eventually;
 

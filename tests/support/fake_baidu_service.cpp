@@ -168,6 +168,11 @@ void FakeBaiduService::SetRateLimit(std::chrono::milliseconds window) {
   rateWindow_ = window;
 }
 
+void FakeBaiduService::SetClock(Clock clock) {
+  std::lock_guard lock(mutex_);
+  clock_ = std::move(clock);
+}
+
 void FakeBaiduService::SetQueryLimit(std::size_t characters) {
   std::lock_guard lock(mutex_);
   queryLimit_ = characters;
@@ -194,8 +199,8 @@ std::vector<std::chrono::steady_clock::time_point> FakeBaiduService::TakenArriva
 }
 
 bool FakeBaiduService::RefuseForRate(const RawRequest& request) {
-  const auto now = std::chrono::steady_clock::now();
   std::lock_guard lock(mutex_);
+  const auto now = clock_ ? clock_() : std::chrono::steady_clock::now();
   if (rateWindow_.count() > 0) {
     const auto last = lastTaken_.find(request.FormField("appid"));
     if (last != lastTaken_.end() && now - last->second < rateWindow_) {

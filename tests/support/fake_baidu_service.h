@@ -67,6 +67,10 @@ class FakeBaiduService {
   void FailNext(std::size_t count, Mode mode);
   // Refuses, with 54003, a request within `window` of the last one taken for its APPID (0: off).
   void SetRateLimit(std::chrono::milliseconds window);
+  // The time by which the rate is judged and arrivals are told: the steady clock unless a
+  // test gives its pacer's clock, so that the fake sees the pacer's schedule.
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  void SetClock(Clock clock);
   // Rejects a q of more than `characters` (0: off).
   void SetQueryLimit(std::size_t characters);
   // The most characters a q of a checked request carried.
@@ -74,7 +78,8 @@ class FakeBaiduService {
   // Requests refused for the rate, and requests rejected for the length of q.
   std::size_t RateRefusals() const;
   std::size_t OversizedQueries() const;
-  // The arrival times of the requests taken (not refused for the rate), in order.
+  // The arrival times of the requests taken (not refused for the rate), in order, on the
+  // fake's clock.
   std::vector<std::chrono::steady_clock::time_point> TakenArrivals() const;
 
   std::vector<RawRequest> Requests() const { return server_.Requests(); }
@@ -117,6 +122,7 @@ class FakeBaiduService {
   std::size_t failuresLeft_ = 0;
   Mode failureMode_ = Mode::kEmptyBody;
   std::chrono::milliseconds rateWindow_{0};
+  Clock clock_;
   std::map<std::string, std::chrono::steady_clock::time_point> lastTaken_;  // by APPID
   std::vector<std::chrono::steady_clock::time_point> takenArrivals_;
   std::size_t rateRefusals_ = 0;

@@ -1,9 +1,11 @@
 #pragma once
 // The set-up that the job tests share: both fake services, settings that point at them with
-// short pauses, the fake credentials and boxes that record every write.
+// short pauses, the fake credentials and boxes that record every write. The pacers a
+// Paraphraser makes run on a clock of the test's own, so their pace costs no waiting.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include "services/common/engine_settings.h"
 #include "support/eventually.h"
 #include "support/leg_test_support.h"
+#include "support/test_pacer_clock.h"
 
 namespace sorvel::engine::testing {
 
@@ -19,6 +22,7 @@ class JobFixture : public ::testing::Test {
  protected:
   JobFixture() : settings(FastSettings(baidu.Url(), sogou.Url())) {
     credentials.Set(FakeCredentials());
+    settings.pacerClock = std::make_shared<sorvel::testing::TestPacerClock>(true);
   }
 
   // Runs one job over `source` to its end.

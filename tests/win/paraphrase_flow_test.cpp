@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/control_table.h"
+#include "config/baidu_account_config.h"
 #include "config/config.h"
 #include "support/beyond_gbk.h"
 #include "support/fake_baidu_service.h"
@@ -36,8 +37,14 @@ using namespace std::chrono_literals;
 class ParaphraseFlowTest : public ::testing::Test {
  protected:
   void StoreSetUp() {
-    folder_.Store("", FakeBaiduService::kAppId, FakeBaiduService::kAppKey);
+    StoreCredentials();
     folder_.StoreEndpoints(baidu_.Url(), sogou_.Url());
+  }
+  // With the credentials, the premium edition: these tests are not about the pace, and its
+  // 100 requests a second cost them no waiting worth the name.
+  void StoreCredentials() {
+    folder_.Store("", FakeBaiduService::kAppId, FakeBaiduService::kAppKey);
+    ASSERT_TRUE(config::SaveBaiduAccount({engine::BaiduEdition::kPremium, false}));
   }
   static std::string BoxUtf8(const MainWindow& window, int number) {
     return text::Utf16ToUtf8(window.BoxText(number));
@@ -125,7 +132,7 @@ TEST_F(ParaphraseFlowTest, AWholeJobFillsAllFourBoxesAndTheirCounters) {
 // nothing; choosing Sogou in the settings window serves the next press without a restart.
 TEST_F(ParaphraseFlowTest, TheSecondServiceFromConfigIniAndFromTheSettingsWindow) {
   FakeTencentService tencent;
-  folder_.Store("", FakeBaiduService::kAppId, FakeBaiduService::kAppKey);
+  StoreCredentials();
   folder_.StoreEndpoints(baidu_.Url(), sogou_.Url(), tencent.Url());
   ASSERT_TRUE(config::SaveSecondService(true, FakeTencentService::kSecretId,
                                         FakeTencentService::kSecretKey));

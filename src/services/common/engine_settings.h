@@ -63,6 +63,9 @@ struct EngineSettings {
   std::chrono::milliseconds tencentPaceInterval{200};
   std::chrono::milliseconds tencentPaceMargin{25};
   std::shared_ptr<RequestPacer> tencentPacer;
+  // The clock of the pacers the Paraphraser makes; none means the steady clock. Tests give
+  // one of their own, so that a pace costs them no waiting.
+  std::shared_ptr<PacerClock> pacerClock;
   std::size_t tencentPieceLimit = 2000;
   // Which service runs beside Baidu and the Tencent keys, as the settings window last saved
   // them; none means Sogou. A job reads the service when it starts.

@@ -67,6 +67,11 @@ std::size_t RequestPacer::Queued() const {
   return queue_.size();
 }
 
+std::size_t RequestPacer::InFlight() const {
+  std::lock_guard lock(mutex_);
+  return inFlight_.size();
+}
+
 bool RequestPacer::WaitForSlot(std::uint64_t ticket, std::stop_token stop) {
   std::unique_lock lock(mutex_);
   if (inFlight_.contains(ticket))

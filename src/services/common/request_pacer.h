@@ -116,6 +116,8 @@ class RequestPacer {
   Pace CurrentPace() const;
   // Requests waiting for their slot or holding their place after a refusal.
   std::size_t Queued() const;
+  // Requests sent whose outcome has not been told yet.
+  std::size_t InFlight() const;
 
  private:
   struct Send {
