@@ -5,9 +5,12 @@
 
 #include <windows.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "app/main_presenter.h"
 #include "app/main_view.h"
@@ -67,6 +70,11 @@ class MainWindow final : public app::MainView {
   const bool endsMessageLoop_;
   std::unique_ptr<WindowFonts> fonts_;
   std::unique_ptr<app::MainPresenter> presenter_;
+  HWND sourceNotice_ = nullptr;
+  // The boxes' texts as last read (index 1..5), until the box's next change.
+  mutable std::array<std::optional<std::u16string>, 6> boxTexts_;
+  // The texts last set on labels and buttons, which nothing else changes.
+  std::unordered_map<HWND, std::u16string> controlTexts_;
 };
 
 }  // namespace sorvel::win
