@@ -434,28 +434,24 @@ void PaintBuffered(HWND box, BoxMarks& marks) {
   GetClientRect(box, &client);
   HDC memory = SurfaceFor(marks.surface, screen,
                           SIZE{std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1)});
-  if (memory == nullptr) {
-    // No bitmap to be had: the box draws straight on the screen, marks on top.
-    CallWindowProcW(marks.boxProc, box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(screen),
-                    PRF_CLIENT);
-    PaintMarks(box, screen, marks);
-    EndPaint(box, &paint);
-    return;
-  }
+  // Without a bitmap to be had the box is drawn straight on the screen, marks on top.
+  HDC target = memory != nullptr ? memory : screen;
   // The box leaves its font, colours and clipping in the context it draws in; each paint
   // starts from the context as it was made.
-  const int saved = SaveDC(memory);
+  const int saved = SaveDC(target);
   // The box's own background, as its parent gives it, under the text.
   auto brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(box), WM_CTLCOLOREDIT,
-                                                     reinterpret_cast<WPARAM>(memory),
+                                                     reinterpret_cast<WPARAM>(target),
                                                      reinterpret_cast<LPARAM>(box)));
-  FillRect(memory, &client, brush != nullptr ? brush : GetSysColorBrush(COLOR_WINDOW));
-  CallWindowProcW(marks.boxProc, box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-  PaintMarks(box, memory, marks);
-  BitBlt(screen, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
-         paint.rcPaint.bottom - paint.rcPaint.top, memory, paint.rcPaint.left, paint.rcPaint.top,
-         SRCCOPY);
-  RestoreDC(memory, saved);
+  FillRect(target, &client, brush != nullptr ? brush : GetSysColorBrush(COLOR_WINDOW));
+  CallWindowProcW(marks.boxProc, box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(target), PRF_CLIENT);
+  PaintMarks(box, target, marks);
+  if (memory != nullptr) {
+    BitBlt(screen, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
+           paint.rcPaint.bottom - paint.rcPaint.top, memory, paint.rcPaint.left, paint.rcPaint.top,
+           SRCCOPY);
+  }
+  RestoreDC(target, saved);
   EndPaint(box, &paint);
 }
 
