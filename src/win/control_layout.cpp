@@ -4,6 +4,7 @@
 
 #include "win/dpi_scale.h"
 #include "win/wide_text.h"
+#include "win/window_hooks.h"
 
 namespace sorvel::win {
 namespace {
@@ -11,11 +12,8 @@ namespace {
 // A multi-line edit control does not notify its parent when its whole text is replaced
 // (WM_SETTEXT), only when it is edited; the boxes raise the change notification for both,
 // so their counters follow every change.
-LRESULT CALLBACK NotifyReplacedText(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
-                                    UINT_PTR /*id*/, DWORD_PTR /*data*/) {
-  if (message == WM_NCDESTROY)
-    RemoveWindowSubclass(box, NotifyReplacedText, 0);
-  const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+LRESULT CALLBACK NotifyReplacedText(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CallNextProc(&NotifyReplacedText, box, message, wParam, lParam);
   if (message == WM_SETTEXT && result != FALSE) {
     SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), EN_CHANGE),
                  reinterpret_cast<LPARAM>(box));
@@ -90,7 +88,7 @@ void CreateControls(HWND window, app::ControlTable table) {
     }
     if (created != nullptr && control.kind == app::ControlKind::kTextBox) {
       SendMessageW(created, EM_SETLIMITTEXT, 0, 0);
-      SetWindowSubclass(created, NotifyReplacedText, 0, 0);
+      HookWindow(created, &NotifyReplacedText);
     }
   }
 }

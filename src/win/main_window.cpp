@@ -22,6 +22,7 @@
 #include "win/theme.h"
 #include "win/wide_text.h"
 #include "win/window_class.h"
+#include "win/window_hooks.h"
 
 namespace sorvel::win {
 namespace {
@@ -44,10 +45,7 @@ HICON LoadAppIcon(int metricX, int metricY, UINT dpi) {
 }
 
 // The source box draws the notice that lies over it: dark red on the box's own background.
-LRESULT CALLBACK ColourSourceNotice(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
-                                    UINT_PTR /*id*/, DWORD_PTR /*data*/) {
-  if (message == WM_NCDESTROY)
-    RemoveWindowSubclass(box, ColourSourceNotice, 0);
+LRESULT CALLBACK ColourSourceNotice(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CTLCOLORSTATIC &&
       GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kSourceNoticeId) {
     const auto dc = reinterpret_cast<HDC>(wParam);
@@ -56,7 +54,7 @@ LRESULT CALLBACK ColourSourceNotice(HWND box, UINT message, WPARAM wParam, LPARA
     SetBkColor(dc, GetSysColor(COLOR_WINDOW));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
   }
-  return DefSubclassProc(box, message, wParam, lParam);
+  return CallNextProc(&ColourSourceNotice, box, message, wParam, lParam);
 }
 
 // The outer size, in the window's pixels, around the first client area at the DPI.
@@ -88,7 +86,7 @@ MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop)
     AttachRunMarks(Control(app::BoxName(box)));
   // 参考五's tooltip is made when the mouse first comes over the box.
   if (HWND bestOf = Control(app::BoxName(app::kMainBoxes)))
-    SetWindowSubclass(bestOf, FollowBestOfTip, 0, reinterpret_cast<DWORD_PTR>(this));
+    HookWindow(bestOf, &FollowBestOfTip);
   ApplyDpi(dpi);
 
   wakeTarget_ = window_;
@@ -183,6 +181,10 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::OnCommand(int id, int code) {
+  // Any change of a box's text, typed or set, reaches the window as EN_CHANGE (set texts
+  // too: control_layout.cpp raises it): the text kept for the box is out of date.
+  if (code == EN_CHANGE && id > app::kMainBoxId && id <= app::kMainBoxId + app::kMainBoxes)
+    boxTexts_[static_cast<std::size_t>(id - app::kMainBoxId)].reset();
   if (!presenter_)
     return;  // the layout is still being built, or the window is going
   if (id > app::kMainBoxId && id <= app::kMainBoxId + app::kMainBoxes) {
@@ -201,15 +203,15 @@ void MainWindow::CreateSourceNotice() {
   // control, and the box keeps its own drawing off it.
   HWND box = Control(app::BoxName(1));
   SetWindowLongPtrW(box, GWL_STYLE, GetWindowLongPtrW(box, GWL_STYLE) | WS_CLIPCHILDREN);
-  SetWindowSubclass(box, ColourSourceNotice, 0, 0);
-  CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, box,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSourceNoticeId)),
-                  GetModuleHandleW(nullptr), nullptr);
+  HookWindow(box, &ColourSourceNotice);
+  sourceNotice_ =
+      CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, box,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSourceNoticeId)),
+                      GetModuleHandleW(nullptr), nullptr);
 }
 
 HWND MainWindow::SourceNotice() const {
-  HWND box = Control(app::BoxName(1));
-  return box != nullptr ? GetDlgItem(box, kSourceNoticeId) : nullptr;
+  return window_ != nullptr ? sourceNotice_ : nullptr;
 }
 
 void MainWindow::PlaceGrowingControls(UINT dpi) {
@@ -250,19 +252,46 @@ void MainWindow::ApplyDpi(UINT dpi) {
 }
 
 std::u16string MainWindow::BoxText(int box) const {
-  return WindowText(Control(app::BoxName(box)));
+  // A key in the source asks for the four results, which have not changed: they are read
+  // from their boxes once per change.
+  if (box < 1 || box > app::kMainBoxes)
+    return WindowText(Control(app::BoxName(box)));
+  std::optional<std::u16string>& kept = boxTexts_[static_cast<std::size_t>(box)];
+  if (!kept)
+    kept = WindowText(Control(app::BoxName(box)));
+  return *kept;
 }
 
 void MainWindow::SetBoxText(int box, std::u16string_view text) {
+  if (box >= 1 && box <= app::kMainBoxes)
+    boxTexts_[static_cast<std::size_t>(box)].reset();
   // The box's change notification tells the presenter.
   SetText(Control(app::BoxName(box)), BoxForm(text));
 }
 
 void MainWindow::SetControlText(std::string_view name, std::u16string_view text) {
   HWND control = Control(name);
-  // Unchanged text is not set again, so a label does not flicker on every key press.
-  if (control != nullptr && WindowText(control) != text)
+  if (control == nullptr)
+    return;
+  // Unchanged text is not set again, so a label does not flicker on every key press. Only
+  // this sets the text of a label or a button, so the text it last set is the one shown; a
+  // box's may have been typed since.
+  const app::ControlEntry* entry = app::FindControl(app::MainControls(), name);
+  const bool typed = entry == nullptr || entry->kind == app::ControlKind::kTextBox;
+  if (!typed) {
+    const auto shown = controlTexts_.find(control);
+    if (shown != controlTexts_.end()) {
+      if (shown->second != text) {
+        SetText(control, WideView(text));
+        shown->second = text;
+      }
+      return;
+    }
+  }
+  if (WindowText(control) != text)
     SetText(control, WideView(text));
+  if (!typed)
+    controlTexts_[control] = std::u16string(text);
 }
 
 void MainWindow::SetCaption(std::u16string_view caption) {
@@ -276,7 +305,10 @@ void MainWindow::ShowSourceNotice(std::u16string_view notice) {
 }
 
 void MainWindow::HideSourceNotice() {
-  ShowWindow(SourceNotice(), SW_HIDE);
+  // Every key in the source asks; the notice is mostly hidden already.
+  HWND notice = SourceNotice();
+  if (notice != nullptr && IsWindowVisible(notice))
+    ShowWindow(notice, SW_HIDE);
 }
 
 void MainWindow::MarkRuns(int box, std::span<const text::SharedRun> runs) {
@@ -358,14 +390,12 @@ void MainWindow::FillBestOfTip(NMTTDISPINFOW& info) {
   info.lpszText = bestOfTipText_.data();
 }
 
-LRESULT CALLBACK MainWindow::FollowBestOfTip(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
-                                             UINT_PTR /*id*/, DWORD_PTR data) {
-  if (message == WM_NCDESTROY)
-    RemoveWindowSubclass(box, FollowBestOfTip, 0);
-  if (message == WM_MOUSEMOVE) {
+LRESULT CALLBACK MainWindow::FollowBestOfTip(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self =
+      reinterpret_cast<MainWindow*>(GetWindowLongPtrW(GetAncestor(box, GA_ROOT), GWLP_USERDATA));
+  if (message == WM_MOUSEMOVE && self != nullptr) {
     // Onto a sentence from another result the tooltip changes at once; off every sentence it
     // goes.
-    auto* self = reinterpret_cast<MainWindow*>(data);
     if (self->bestOfTip_ == nullptr)
       self->CreateBestOfTip();
     const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -376,7 +406,7 @@ LRESULT CALLBACK MainWindow::FollowBestOfTip(HWND box, UINT message, WPARAM wPar
       SendMessageW(self->bestOfTip_, self->bestOfTipText_.empty() ? TTM_POP : TTM_POPUP, 0, 0);
     }
   }
-  return DefSubclassProc(box, message, wParam, lParam);
+  return CallNextProc(&FollowBestOfTip, box, message, wParam, lParam);
 }
 
 void MainWindow::OpenSettings(app::SettingsReason reason, app::SettingsTarget& target) {

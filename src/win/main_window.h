@@ -7,9 +7,12 @@
 // After windows.h.
 #include <commctrl.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "app/main_presenter.h"
 #include "app/main_view.h"
@@ -72,8 +75,7 @@ class MainWindow final : public app::MainView {
   void CreateBestOfTip();
   // The text the tooltip asks for when it is about to show, at the cursor.
   void FillBestOfTip(NMTTDISPINFOW& info);
-  static LRESULT CALLBACK FollowBestOfTip(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
-                                          UINT_PTR id, DWORD_PTR data);
+  static LRESULT CALLBACK FollowBestOfTip(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
 
   HWND window_ = nullptr;
   // Where workers' wakes are posted: set once, before the presenter and its workers exist,
@@ -87,6 +89,11 @@ class MainWindow final : public app::MainView {
   // What the tooltip says, or last said: a move onto a sentence from another result shows
   // it anew.
   std::wstring bestOfTipText_;
+  HWND sourceNotice_ = nullptr;
+  // The boxes' texts as last read (index 1..6), until the box's next change.
+  mutable std::array<std::optional<std::u16string>, app::kMainBoxes + 1> boxTexts_;
+  // The texts last set on labels and buttons, which nothing else changes.
+  std::unordered_map<HWND, std::u16string> controlTexts_;
 };
 
 }  // namespace sorvel::win

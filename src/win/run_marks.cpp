@@ -29,10 +29,45 @@ struct ShownView {
   }
 };
 
+// The box's visible lines as read from it: read once after the box has changed, and kept
+// until a message reaches the box that may change its text, layout, view or selection.
+// Under Wine every message to the box costs a trip to the Wine server, so a key in the
+// source, which changes the marks of four boxes that see nothing of it, reads none of them.
+struct VisibleLines {
+  bool known = false;
+  ShownView view;
+  RECT area{};  // the text area, EM_GETRECT
+  int lineHeight = 1;
+  int lineCount = 0;
+  // Where lines first..last start, and where the line after the last starts (SIZE_MAX when
+  // the text ends on the last visible line).
+  std::vector<std::size_t> starts;
+  // The visible lines' own characters, read when a run first needs them.
+  std::vector<std::wstring> texts;
+  std::vector<bool> textRead;
+  // The left edges of characters asked for so far, by offset.
+  std::unordered_map<std::size_t, int> lefts;
+  // The rectangles of the runs drawn last, and those runs (their visible parts).
+  bool rectsKnown = false;
+  std::vector<text::SharedRun> drawnRuns;
+  std::vector<RECT> rects;
+};
+
+// The bitmap the box is drawn into before it reaches the screen: kept while the box keeps
+// its size, so a paint allocates nothing.
+struct PaintSurface {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ firstBitmap = nullptr;
+  SIZE size{};
+};
+
 struct BoxMarks {
   WNDPROC boxProc = nullptr;  // the box's own window procedure
   std::vector<text::SharedRun> runs;
   ShownView shown;
+  VisibleLines lines;
+  PaintSurface surface;
   HBRUSH brush = nullptr;
 };
 
@@ -98,158 +133,146 @@ bool MayMoveView(UINT message) {
   }
 }
 
-POINT PositionOf(HWND box, std::size_t index) {
-  const auto packed = static_cast<DWORD>(SendMessageW(box, EM_POSFROMCHAR, index, 0));
-  return POINT{static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed))};
+// The messages that only read the box or draw it as it is: the visible lines read before
+// them still hold after them. Any other message may change them.
+bool OnlyReads(UINT message, WPARAM wParam) {
+  switch (message) {
+    case WM_PAINT:
+    case WM_NCPAINT:
+    case WM_ERASEBKGND:
+    case WM_PRINT:
+    case WM_PRINTCLIENT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case WM_GETFONT:
+    case WM_GETDLGCODE:
+    case WM_GETOBJECT:
+    case WM_NCHITTEST:
+    case WM_SETCURSOR:
+    case WM_COPY:
+    case EM_GETSEL:
+    case EM_GETRECT:
+    case EM_GETLINE:
+    case EM_GETLINECOUNT:
+    case EM_GETFIRSTVISIBLELINE:
+    case EM_GETMODIFY:
+    case EM_GETMARGINS:
+    case EM_GETLIMITTEXT:
+    case EM_CANUNDO:
+    case EM_LINEINDEX:
+    case EM_LINELENGTH:
+    case EM_LINEFROMCHAR:
+    case EM_POSFROMCHAR:
+    case EM_CHARFROMPOS:
+      return true;
+    case WM_MOUSEMOVE:  // without a button held, the box only follows the pointer
+      return (wParam & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)) == 0;
+    default:
+      return false;
+  }
 }
 
 bool IsLowSurrogate(wchar_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// The runs to draw: the box's marks without the selection while the box has the focus
-// (the selection then shows in its own colours, which the marking would darken).
-std::vector<text::SharedRun> RunsToDraw(HWND box, const std::vector<text::SharedRun>& runs) {
-  DWORD start = 0;
-  DWORD end = 0;
-  SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  if (GetFocus() != box || start >= end)
-    return runs;
-  std::vector<text::SharedRun> kept;
-  kept.reserve(runs.size() + 1);
-  for (const text::SharedRun& run : runs) {
-    if (run.end <= start || run.start >= end) {
-      kept.push_back(run);
-      continue;
-    }
-    if (run.start < start)
-      kept.push_back({run.start, start});
-    if (run.end > end)
-      kept.push_back({end, run.end});
+// The box's font selected into a device context, for the box's line height and the width
+// of a line's last character.
+class BoxFontDc {
+ public:
+  explicit BoxFontDc(HWND box) : box_(box), dc_(GetDC(box)) {
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0));
+    before_ = font != nullptr ? SelectObject(dc_, font) : nullptr;
   }
-  return kept;
-}
-
-// One rectangle per visible line of each run, in the box's client coordinates; `dc` has the
-// box's font selected, for the width of a line's last character.
-std::vector<RECT> RectsOf(HWND box, HDC dc, const std::vector<text::SharedRun>& runs) {
-  std::vector<RECT> rects;
-  if (runs.empty())
-    return rects;
-  RECT area{};
-  SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  const int lineHeight = std::max<int>(1, metrics.tmHeight);
-  const int lineCount = static_cast<int>(SendMessageW(box, EM_GETLINECOUNT, 0, 0));
-  const int first = static_cast<int>(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0));
-  const int last =
-      std::min(lineCount - 1,
-               first + static_cast<int>((area.bottom - area.top + lineHeight - 1) / lineHeight));
-  // Every message to the box counts (under Wine each costs tens of microseconds): a line's
-  // end comes from the next line's start, and only lines that show a run are read.
-  std::wstring line;
-  LRESULT next = SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(first), 0);
-  for (int number = first; number <= last && next >= 0; ++number) {
-    const auto start = static_cast<std::size_t>(next);
-    next = number < lineCount - 1
-               ? SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(number + 1), 0)
-               : -1;
-    const std::size_t bound = next >= 0 ? static_cast<std::size_t>(next) : SIZE_MAX;
-    auto run = std::partition_point(runs.begin(), runs.end(),
-                                    [&](const text::SharedRun& r) { return r.end <= start; });
-    if (run == runs.end() || run->start >= bound)
-      continue;
-    // The line's characters: its length, and the width of a run's last character on it.
-    const std::size_t capacity =
-        std::min<std::size_t>(
-            next >= 0 ? bound - start
-                      : static_cast<std::size_t>(SendMessageW(box, EM_LINELENGTH, start, 0)),
-            0xFFFE) +
-        1;
-    line.assign(std::max<std::size_t>(capacity, 2), L'\0');
-    *reinterpret_cast<WORD*>(line.data()) = static_cast<WORD>(line.size());
-    line.resize(static_cast<std::size_t>(SendMessageW(box, EM_GETLINE, static_cast<WPARAM>(number),
-                                                      reinterpret_cast<LPARAM>(line.data()))));
-    const std::size_t end = start + line.size();
-    const int top = area.top + (number - first) * lineHeight;
-    for (; run != runs.end() && run->start < end; ++run) {
-      const std::size_t from = std::max(run->start, start);
-      const std::size_t to = std::min(run->end, end);
-      if (from >= to)
-        continue;
-      // A line starts at the text area's left edge (the box wraps, so it never scrolls
-      // sideways); at a wrapped line's start the box would give the end of the line before.
-      const int left = from == start ? static_cast<int>(area.left) : PositionOf(box, from).x;
-      int right = 0;
-      if (to < end) {
-        right = PositionOf(box, to).x;
-      } else {
-        // The line's last marked character: its left edge and its width (both halves of a
-        // surrogate pair).
-        std::size_t lastChar = to - 1;
-        if (lastChar > from && IsLowSurrogate(line[lastChar - start]))
-          --lastChar;
-        SIZE size{};
-        GetTextExtentPoint32W(dc, line.data() + (lastChar - start), static_cast<int>(to - lastChar),
-                              &size);
-        right = (lastChar == start ? static_cast<int>(area.left) : PositionOf(box, lastChar).x) +
-                size.cx;
-      }
-      if (right > left)
-        rects.push_back(RECT{left, top, right, top + lineHeight});
-    }
+  ~BoxFontDc() {
+    if (before_ != nullptr)
+      SelectObject(dc_, before_);
+    ReleaseDC(box_, dc_);
   }
-  return rects;
+  BoxFontDc(const BoxFontDc&) = delete;
+  BoxFontDc& operator=(const BoxFontDc&) = delete;
+  HDC Get() const { return dc_; }
+
+ private:
+  HWND box_;
+  HDC dc_;
+  HGDIOBJ before_ = nullptr;
+};
+
+// Reads the box's visible lines when they are not known.
+const VisibleLines& LinesOf(HWND box, BoxMarks& marks) {
+  VisibleLines& lines = marks.lines;
+  if (lines.known)
+    return lines;
+  lines = VisibleLines{};
+  lines.view = CurrentView(box);
+  SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&lines.area));
+  {
+    const BoxFontDc font(box);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(font.Get(), &metrics);
+    lines.lineHeight = std::max<int>(1, metrics.tmHeight);
+  }
+  lines.lineCount = static_cast<int>(SendMessageW(box, EM_GETLINECOUNT, 0, 0));
+  const int first = lines.view.firstLine;
+  const int last = std::min(
+      lines.lineCount - 1,
+      first + static_cast<int>((lines.area.bottom - lines.area.top + lines.lineHeight - 1) /
+                               lines.lineHeight));
+  for (int number = first; number <= last + 1; ++number) {
+    const LRESULT start = number < lines.lineCount
+                              ? SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(number), 0)
+                              : -1;
+    if (start < 0) {
+      lines.starts.push_back(SIZE_MAX);
+      break;
+    }
+    lines.starts.push_back(static_cast<std::size_t>(start));
+  }
+  if (lines.starts.empty())
+    lines.starts.push_back(SIZE_MAX);
+  const std::size_t shown = lines.starts.size() - 1;
+  lines.texts.assign(shown, {});
+  lines.textRead.assign(shown, false);
+  lines.known = true;
+  return lines;
 }
 
-std::vector<RECT> MeasuredRects(HWND box, const std::vector<text::SharedRun>& runs) {
-  HDC dc = GetDC(box);
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0));
-  HGDIOBJ before = font != nullptr ? SelectObject(dc, font) : nullptr;
-  std::vector<RECT> rects = RectsOf(box, dc, runs);
-  if (before != nullptr)
-    SelectObject(dc, before);
-  ReleaseDC(box, dc);
-  return rects;
+// The characters of the `index`-th visible line (counted from the first visible one).
+const std::wstring& LineText(HWND box, VisibleLines& lines, std::size_t index) {
+  if (lines.textRead[index])
+    return lines.texts[index];
+  const std::size_t start = lines.starts[index];
+  const std::size_t next = lines.starts[index + 1];
+  const std::size_t capacity =
+      std::min<std::size_t>(
+          next != SIZE_MAX ? next - start
+                           : static_cast<std::size_t>(SendMessageW(box, EM_LINELENGTH, start, 0)),
+          0xFFFE) +
+      1;
+  std::wstring& line = lines.texts[index];
+  line.assign(std::max<std::size_t>(capacity, 2), L'\0');
+  *reinterpret_cast<WORD*>(line.data()) = static_cast<WORD>(line.size());
+  line.resize(static_cast<std::size_t>(
+      SendMessageW(box, EM_GETLINE, static_cast<WPARAM>(lines.view.firstLine) + index,
+                   reinterpret_cast<LPARAM>(line.data()))));
+  lines.textRead[index] = true;
+  return line;
 }
 
-void PaintMarks(HWND box, HDC dc, BoxMarks& marks) {
-  if (marks.runs.empty())
-    return;
-  const std::vector<RECT> rects = MeasuredRects(box, RunsToDraw(box, marks.runs));
-  if (marks.brush == nullptr)
-    marks.brush = CreateSolidBrush(RunMarkColour());
-  RECT area{};
-  SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
-  const int saved = SaveDC(dc);
-  // The box's text area only: the box may paint with its parent's clipping.
-  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-  SelectObject(dc, marks.brush);
-  for (const RECT& rect : rects)
-    PatBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, kAndPattern);
-  RestoreDC(dc, saved);
+int LeftOf(HWND box, VisibleLines& lines, std::size_t index) {
+  const auto known = lines.lefts.find(index);
+  if (known != lines.lefts.end())
+    return known->second;
+  const auto packed = static_cast<DWORD>(SendMessageW(box, EM_POSFROMCHAR, index, 0));
+  const int left = static_cast<short>(LOWORD(packed));
+  lines.lefts.emplace(index, left);
+  return left;
 }
 
 // The stretch of the text on the box's visible lines, [start, end) in UTF-16 offsets.
-text::SharedRun VisibleText(HWND box) {
-  RECT area{};
-  SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
-  HDC dc = GetDC(box);
-  HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, before);
-  ReleaseDC(box, dc);
-  const LONG lineHeight = std::max<LONG>(1, metrics.tmHeight);
-  const auto first = SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0);
-  const auto start = SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(first), 0);
-  // The line after the last one partly shown; none when the text ends before.
-  const auto after = SendMessageW(
-      box, EM_LINEINDEX,
-      static_cast<WPARAM>(first + (area.bottom - area.top + lineHeight - 1) / lineHeight + 1), 0);
-  return {start < 0 ? 0 : static_cast<std::size_t>(start),
-          after < 0 ? SIZE_MAX : static_cast<std::size_t>(after)};
+text::SharedRun VisibleText(const VisibleLines& lines) {
+  return {lines.starts.size() > 1 ? lines.starts.front() : 0, lines.starts.back()};
 }
 
 // The parts of the runs inside the stretch.
@@ -263,31 +286,172 @@ std::vector<text::SharedRun> VisibleRuns(std::span<const text::SharedRun> runs,
   return visible;
 }
 
+// The runs to draw on the visible lines: the box's marks without the selection while the
+// box has the focus (the selection then shows in its own colours, which the marking would
+// darken).
+std::vector<text::SharedRun> RunsToDraw(const VisibleLines& lines,
+                                        const std::vector<text::SharedRun>& runs) {
+  std::vector<text::SharedRun> visible = VisibleRuns(runs, VisibleText(lines));
+  const DWORD start = lines.view.selectionStart;
+  const DWORD end = lines.view.selectionEnd;
+  if (!lines.view.focused || start >= end)
+    return visible;
+  std::vector<text::SharedRun> kept;
+  kept.reserve(visible.size() + 1);
+  for (const text::SharedRun& run : visible) {
+    if (run.end <= start || run.start >= end) {
+      kept.push_back(run);
+      continue;
+    }
+    if (run.start < start)
+      kept.push_back({run.start, start});
+    if (run.end > end)
+      kept.push_back({end, run.end});
+  }
+  return kept;
+}
+
+// One rectangle per visible line of each run, in the box's client coordinates.
+std::vector<RECT> RectsOf(HWND box, VisibleLines& lines, const std::vector<text::SharedRun>& runs) {
+  std::vector<RECT> rects;
+  if (runs.empty())
+    return rects;
+  const BoxFontDc font(box);  // for the width of a line's last marked character
+  const LONG left = lines.area.left;
+  for (std::size_t index = 0; index + 1 < lines.starts.size(); ++index) {
+    const std::size_t start = lines.starts[index];
+    const std::size_t bound = lines.starts[index + 1];
+    auto run = std::partition_point(runs.begin(), runs.end(),
+                                    [&](const text::SharedRun& r) { return r.end <= start; });
+    if (run == runs.end() || run->start >= bound)
+      continue;
+    const std::wstring& line = LineText(box, lines, index);
+    const std::size_t end = start + line.size();
+    const int top = lines.area.top + static_cast<int>(index) * lines.lineHeight;
+    for (; run != runs.end() && run->start < end; ++run) {
+      const std::size_t from = std::max(run->start, start);
+      const std::size_t to = std::min(run->end, end);
+      if (from >= to)
+        continue;
+      // A line starts at the text area's left edge (the box wraps, so it never scrolls
+      // sideways); at a wrapped line's start the box would give the end of the line before.
+      const int x = from == start ? static_cast<int>(left) : LeftOf(box, lines, from);
+      int right = 0;
+      if (to < end) {
+        right = LeftOf(box, lines, to);
+      } else {
+        // The line's last marked character: its left edge and its width (both halves of a
+        // surrogate pair).
+        std::size_t lastChar = to - 1;
+        if (lastChar > from && IsLowSurrogate(line[lastChar - start]))
+          --lastChar;
+        SIZE size{};
+        GetTextExtentPoint32W(font.Get(), line.data() + (lastChar - start),
+                              static_cast<int>(to - lastChar), &size);
+        right =
+            (lastChar == start ? static_cast<int>(left) : LeftOf(box, lines, lastChar)) + size.cx;
+      }
+      if (right > x)
+        rects.push_back(RECT{x, top, right, top + lines.lineHeight});
+    }
+  }
+  return rects;
+}
+
+// The rectangles of the marks as the box shows now, measured again only when the box or
+// the marks on its visible lines have changed since.
+const std::vector<RECT>& MeasuredRects(HWND box, BoxMarks& marks) {
+  LinesOf(box, marks);
+  VisibleLines& lines = marks.lines;
+  std::vector<text::SharedRun> drawn = RunsToDraw(lines, marks.runs);
+  if (!lines.rectsKnown || drawn != lines.drawnRuns) {
+    lines.rects = RectsOf(box, lines, drawn);
+    lines.drawnRuns = std::move(drawn);
+    lines.rectsKnown = true;
+  }
+  return lines.rects;
+}
+
+void PaintMarks(HWND box, HDC dc, BoxMarks& marks) {
+  if (marks.runs.empty())
+    return;
+  const std::vector<RECT>& rects = MeasuredRects(box, marks);
+  if (rects.empty())
+    return;
+  if (marks.brush == nullptr)
+    marks.brush = CreateSolidBrush(RunMarkColour());
+  const RECT& area = marks.lines.area;
+  const int saved = SaveDC(dc);
+  // The box's text area only: the box may paint with its parent's clipping.
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  SelectObject(dc, marks.brush);
+  for (const RECT& rect : rects)
+    PatBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, kAndPattern);
+  RestoreDC(dc, saved);
+}
+
+// A bitmap of the box's client size selected into a memory device context; the one of the
+// last paint while the size holds.
+HDC SurfaceFor(PaintSurface& surface, HDC screen, SIZE size) {
+  if (surface.dc == nullptr) {
+    surface.dc = CreateCompatibleDC(screen);
+    if (surface.dc == nullptr)
+      return nullptr;
+  }
+  if (surface.bitmap == nullptr || surface.size.cx != size.cx || surface.size.cy != size.cy) {
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
+    if (bitmap == nullptr)
+      return nullptr;
+    HGDIOBJ replaced = SelectObject(surface.dc, bitmap);
+    if (surface.bitmap == nullptr)
+      surface.firstBitmap = replaced;
+    else
+      DeleteObject(surface.bitmap);
+    surface.bitmap = bitmap;
+    surface.size = size;
+  }
+  return surface.dc;
+}
+
+void ReleaseSurface(PaintSurface& surface) {
+  if (surface.dc != nullptr) {
+    if (surface.bitmap != nullptr)
+      SelectObject(surface.dc, surface.firstBitmap);
+    DeleteDC(surface.dc);
+  }
+  if (surface.bitmap != nullptr)
+    DeleteObject(surface.bitmap);
+  surface = PaintSurface{};
+}
+
 // The box draws itself into a bitmap, the marks go on top, and the whole reaches the screen
-// at once: no flicker between the box's white and its marks, and one transfer to the display.
+// at once: every pixel is drawn on the screen once per paint, with no white between the
+// box's background and its marks. The box's own erase never runs (the hook answers it).
 void PaintBuffered(HWND box, BoxMarks& marks) {
   PAINTSTRUCT paint{};
   HDC screen = BeginPaint(box, &paint);  // also hides the caret while the box is drawn
   RECT client{};
   GetClientRect(box, &client);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP image = CreateCompatibleBitmap(screen, std::max<LONG>(client.right, 1),
-                                         std::max<LONG>(client.bottom, 1));
-  HGDIOBJ before = SelectObject(memory, image);
+  HDC memory = SurfaceFor(marks.surface, screen,
+                          SIZE{std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1)});
+  // Without a bitmap to be had the box is drawn straight on the screen, marks on top.
+  HDC target = memory != nullptr ? memory : screen;
+  // The box leaves its font, colours and clipping in the context it draws in; each paint
+  // starts from the context as it was made.
+  const int saved = SaveDC(target);
   // The box's own background, as its parent gives it, under the text.
   auto brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(box), WM_CTLCOLOREDIT,
-                                                     reinterpret_cast<WPARAM>(memory),
+                                                     reinterpret_cast<WPARAM>(target),
                                                      reinterpret_cast<LPARAM>(box)));
-  FillRect(memory, &client, brush != nullptr ? brush : GetSysColorBrush(COLOR_WINDOW));
-  CallWindowProcW(marks.boxProc, box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory),
-                  PRF_CLIENT | PRF_ERASEBKGND);
-  PaintMarks(box, memory, marks);
-  BitBlt(screen, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
-         paint.rcPaint.bottom - paint.rcPaint.top, memory, paint.rcPaint.left, paint.rcPaint.top,
-         SRCCOPY);
-  SelectObject(memory, before);
-  DeleteObject(image);
-  DeleteDC(memory);
+  FillRect(target, &client, brush != nullptr ? brush : GetSysColorBrush(COLOR_WINDOW));
+  CallWindowProcW(marks.boxProc, box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(target), PRF_CLIENT);
+  PaintMarks(box, target, marks);
+  if (memory != nullptr) {
+    BitBlt(screen, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
+           paint.rcPaint.bottom - paint.rcPaint.top, memory, paint.rcPaint.left, paint.rcPaint.top,
+           SRCCOPY);
+  }
+  RestoreDC(target, saved);
   EndPaint(box, &paint);
 }
 
@@ -302,14 +466,21 @@ LRESULT CALLBACK MarksProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
       SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(boxProc));
       if (marks.brush != nullptr)
         DeleteObject(marks.brush);
+      ReleaseSurface(marks.surface);
       MarkedBoxes().erase(box);
       return CallWindowProcW(boxProc, box, message, wParam, lParam);
     }
+    case WM_ERASEBKGND:
+      // The paint fills the background in its bitmap; an erase here would reach the screen
+      // first and show white where the marks were until the bitmap arrives.
+      return 1;
     case WM_PAINT: {
-      if (marks.runs.empty() || wParam != 0)
+      if (wParam != 0)
         return CallWindowProcW(boxProc, box, message, wParam, lParam);
       PaintBuffered(box, marks);
-      if (BoxMarks* still = MarksOf(box))
+      if (BoxMarks* still = MarksOf(box); still != nullptr && still->lines.known)
+        still->shown = still->lines.view;
+      else if (still != nullptr)
         still->shown = CurrentView(box);
       return 0;
     }
@@ -319,12 +490,18 @@ LRESULT CALLBACK MarksProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
       return result;
     }
     default: {
+      const bool reads = OnlyReads(message, wParam);
+      if (!reads)
+        marks.lines.known = false;
       const LRESULT result = CallWindowProcW(boxProc, box, message, wParam, lParam);
       // Looked up again: the box may have gone while it handled the message.
-      const BoxMarks* after = MarksOf(box);
-      if (after != nullptr && !after->runs.empty() && MayMoveView(message) &&
-          !(CurrentView(box) == after->shown))
-        InvalidateRect(box, nullptr, TRUE);
+      BoxMarks* after = MarksOf(box);
+      if (after == nullptr || reads)
+        return result;
+      // What was read while the box handled the message may be from halfway through it.
+      after->lines.known = false;
+      if (!after->runs.empty() && MayMoveView(message) && !(CurrentView(box) == after->shown))
+        InvalidateRect(box, nullptr, FALSE);
       return result;
     }
   }
@@ -354,18 +531,18 @@ void SetRunMarks(HWND box, std::span<const text::SharedRun> runs) {
   // A key in the source changes the runs of every result box, mostly out of their view:
   // only a box whose visible lines show other marks is painted again. (A change of the box's
   // own text repaints it anyway.)
-  const bool seen = VisibleRuns(marks->runs, VisibleText(box)) !=
-                    VisibleRuns({runs.begin(), runs.end()}, VisibleText(box));
+  const text::SharedRun visible = VisibleText(LinesOf(box, *marks));
+  const bool seen = VisibleRuns(marks->runs, visible) != VisibleRuns(runs, visible);
   marks->runs.assign(runs.begin(), runs.end());
   if (seen)
-    InvalidateRect(box, nullptr, TRUE);
+    InvalidateRect(box, nullptr, FALSE);
 }
 
 std::vector<RECT> MarkedRects(HWND box) {
   BoxMarks* marks = MarksOf(box);
-  if (marks == nullptr)
+  if (marks == nullptr || marks->runs.empty())
     return {};
-  return MeasuredRects(box, RunsToDraw(box, marks->runs));
+  return MeasuredRects(box, *marks);
 }
 
 }  // namespace sorvel::win

@@ -1,13 +1,16 @@
 // The result boxes of the Win32 window paint the runs they share with the source box: which
 // characters come out in the marking colour, read back from the painted box, as the source or
-// a result changes, under a notice, after 复制 and under a selection. The rule itself (what a
-// run is) is the core's and is tested there.
+// a result changes, under a notice, after 复制 and under a selection; and a marked box is
+// never erased on the screen before its bitmap arrives. The rule itself (what a run is) is
+// the core's and is tested there.
 
 #include "win/run_marks.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -299,6 +302,88 @@ TEST_F(RunMarksTest, MarksFollowTheBoxWhenItScrolls) {
   const Painted painted(Box(2));
   const RECT& first = rects.front();
   EXPECT_GT(painted.Count(first, RunMarkColour()), (first.right - first.left) / 2);
+}
+
+// The erases that reach a box's own procedure: installed under the marks' hook, so it counts
+// what the hook lets through. An erase that gets there clears the box on the screen before
+// its bitmap arrives: the marks flash white.
+WNDPROC boxOwnProc = nullptr;
+int erasesReachingBox = 0;
+
+LRESULT CALLBACK CountErases(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND)
+    ++erasesReachingBox;
+  return CallWindowProcW(boxOwnProc, box, message, wParam, lParam);
+}
+
+TEST_F(RunMarksTest, AMarkedBoxIsNeverErasedOnTheScreen) {
+  // A box like the result boxes, its erases counted under the marks.
+  HWND like = Box(2);
+  RECT place{};
+  GetWindowRect(like, &place);
+  MapWindowPoints(nullptr, window_->Handle(), reinterpret_cast<POINT*>(&place), 2);
+  HWND box = CreateWindowExW(static_cast<DWORD>(GetWindowLongPtrW(like, GWL_EXSTYLE)), L"EDIT", L"",
+                             static_cast<DWORD>(GetWindowLongPtrW(like, GWL_STYLE)), place.left,
+                             place.top, place.right - place.left, place.bottom - place.top,
+                             window_->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(box, nullptr);
+  SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SendMessageW(box, WM_SETFONT, static_cast<WPARAM>(SendMessageW(like, WM_GETFONT, 0, 0)), TRUE);
+  boxOwnProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountErases)));
+  AttachRunMarks(box);
+  std::wstring lines;
+  for (int i = 0; i < 30; ++i)
+    lines += std::to_wstring(i) + L"行" + Wide(kSource) + L"\r\n";
+  SetWindowTextW(box, lines.c_str());
+  // The source's characters on every line, after the line's number and 行.
+  std::vector<text::SharedRun> runs;
+  for (std::size_t at = lines.find(L'甲'); at != std::wstring::npos; at = lines.find(L'甲', at + 1))
+    runs.push_back({at, at + 26});
+  PumpPending();
+  UpdateWindow(box);
+  erasesReachingBox = 0;
+
+  struct Repaint {
+    const char* what;
+    std::function<void()> cause;
+  };
+  const Repaint repaints[] = {
+      {"new marks", [&] { SetRunMarks(box, runs); }},
+      {"other marks", [&] { SetRunMarks(box, std::span(runs).subspan(1)); }},
+      {"a key",
+       [&] {
+         SendMessageW(box, EM_SETSEL, 0, 0);
+         SendMessageW(box, WM_CHAR, L'新', 1);
+       }},
+      {"a scroll", [&] { SendMessageW(box, EM_LINESCROLL, 0, 5); }},
+      {"a larger box",
+       [&] {
+         SetWindowPos(box, nullptr, 0, 0, place.right - place.left + 60,
+                      place.bottom - place.top + 60, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+       }},
+      {"an erase asked for", [&] { InvalidateRect(box, nullptr, TRUE); }},
+      {"a redraw with its erase now",
+       [&] { RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW); }},
+  };
+  for (const Repaint& repaint : repaints) {
+    SCOPED_TRACE(repaint.what);
+    repaint.cause();
+    PumpPending();
+    EXPECT_EQ(erasesReachingBox, 0);
+    // Still marked, on every visible line, in a bitmap of the box's size.
+    const std::vector<RECT> rects = MarkedRects(box);
+    ASSERT_FALSE(rects.empty());
+    const Painted painted(box);
+    RECT client{};
+    GetClientRect(box, &client);
+    for (const RECT& rect : rects) {
+      if (rect.bottom <= client.bottom) {
+        EXPECT_GT(painted.Count(rect, RunMarkColour()), (rect.right - rect.left) / 2);
+      }
+    }
+  }
+  DestroyWindow(box);
 }
 
 }  // namespace
