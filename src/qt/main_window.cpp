@@ -1,10 +1,12 @@
 #include "qt/main_window.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTimer>
@@ -68,6 +70,15 @@ void MainWindow::ConnectEvents() {
   }
   connect(controls_->Get<QPushButton>(app::ButtonName(6)), &QPushButton::clicked, this,
           [this] { presenter_->SettingsClicked(); });
+
+  // The desktop session ending (log-out, shut-down) may end the program without closing the
+  // window; the end of the event loop comes before the window goes.
+  if (QGuiApplication* application = qGuiApp) {
+    connect(application, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { presenter_->SessionEnding(); });
+    connect(application, &QCoreApplication::aboutToQuit, this,
+            [this] { presenter_->SessionEnding(); });
+  }
 
   // Esc closes the window whichever control has the focus; no control here takes Esc.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
