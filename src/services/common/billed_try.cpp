@@ -11,7 +11,8 @@ bool MayHaveBeenBilled(const net::FailureReason& failure) {
     case net::FailureKind::kHttpStatus:
       return false;
     case net::FailureKind::kNone:
-      // An answer arrived whole: billed only if the service said it translated.
+      // An answer arrived whole but the leg could not read it: unless its status is an error,
+      // the service may have translated.
       return failure.httpStatus == 0 || (failure.httpStatus >= 200 && failure.httpStatus < 300);
     case net::FailureKind::kStopped:
     case net::FailureKind::kTimeout:
