@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include "util/unix_time.h"
@@ -39,56 +40,155 @@ std::string BeijingMonth(std::int64_t unixSeconds) {
   return text;
 }
 
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+  return b > std::numeric_limits<std::uint64_t>::max() - a
+             ? std::numeric_limits<std::uint64_t>::max()
+             : a + b;
+}
+
+namespace {
+
+std::uint64_t SaturatingSubtract(std::uint64_t a, std::uint64_t b) {
+  return b > a ? 0 : a - b;
+}
+
+bool Fits(std::uint64_t used, std::uint64_t characters, std::optional<std::uint64_t> bound) {
+  return !bound || (used <= *bound && characters <= *bound - used);
+}
+
+}  // namespace
+
 UsageLedger::UsageLedger(MonthlyUse saved, Clock clock)
     : clock_(std::move(clock)), use_(std::move(saved)) {
   std::lock_guard lock(mutex_);
   RollMonth();
 }
 
+UsageLedger::UsageLedger(std::shared_ptr<UsageStore> store, Clock clock)
+    : clock_(std::move(clock)), store_(std::move(store)) {
+  Refresh();
+}
+
 void UsageLedger::RollMonth() {
   std::string month = BeijingMonth(clock_ ? clock_() : util::UnixTimeNow());
   if (month == use_.month)
     return;
-  use_ = MonthlyUse{std::move(month), 0, 0};
+  // Requests in flight at midnight may be billed in either month: they count in the new one
+  // as well.
+  use_ = MonthlyUse{std::move(month), reservedBaidu_, 0};
+  ClearUnsaved();
+  addedBaidu_ = reservedBaidu_;
+}
+
+void UsageLedger::ClearUnsaved() {
+  addedBaidu_ = 0;
+  givenBackBaidu_ = 0;
+  addedTencent_ = 0;
+}
+
+MonthlyUse UsageLedger::WithUnsaved(const MonthlyUse& stored) const {
+  MonthlyUse use;
+  if (stored.month == use_.month) {
+    use = stored;
+  } else if (stored.month.empty()) {
+    // A month that could not be read may be this one: its figures count as the store gave
+    // them (the free amount). None stored at all gives nothing.
+    if (stored.baiduUnreadable) {
+      use.baidu = stored.baidu;
+      use.baiduUnreadable = true;
+    }
+    if (stored.tencentUnreadable) {
+      use.tencent = stored.tencent;
+      use.tencentUnreadable = true;
+    }
+  }
+  use.month = use_.month;
+  if (addedBaidu_ != 0 || givenBackBaidu_ != 0) {
+    use.baidu = SaturatingSubtract(SaturatingAdd(use.baidu, addedBaidu_), givenBackBaidu_);
+    use.baiduUnreadable = false;
+  }
+  if (addedTencent_ != 0) {
+    use.tencent = SaturatingAdd(use.tencent, addedTencent_);
+    use.tencentUnreadable = false;
+  }
+  return use;
+}
+
+void UsageLedger::Took(const MonthlyUse& fresh, bool written) {
+  use_ = fresh;
+  if (written)
+    ClearUnsaved();
 }
 
 bool UsageLedger::ReserveBaidu(std::uint64_t characters, std::optional<std::uint64_t> freeAmount) {
   std::lock_guard lock(mutex_);
   RollMonth();
-  const std::uint64_t committed = use_.baidu + reservedBaidu_;
-  if (freeAmount && (committed > *freeAmount || characters > *freeAmount - committed))
+  if (store_) {
+    bool granted = false;
+    MonthlyUse fresh;
+    const bool done = store_->Update([&](MonthlyUse& stored) {
+      fresh = WithUnsaved(stored);
+      granted = Fits(fresh.baidu, characters, freeAmount);
+      if (!granted)
+        return false;
+      fresh.baidu = SaturatingAdd(fresh.baidu, characters);
+      fresh.baiduUnreadable = false;
+      stored = fresh;
+      return true;
+    });
+    if (done) {
+      Took(fresh, granted);
+      if (granted)
+        reservedBaidu_ = SaturatingAdd(reservedBaidu_, characters);
+      return granted;
+    }
+    // The store could not be read or written: this copy's own figures guard the request, and
+    // the reservation is stored with the next save.
+  }
+  if (!Fits(use_.baidu, characters, freeAmount))
     return false;
-  reservedBaidu_ += characters;
+  use_.baidu = SaturatingAdd(use_.baidu, characters);
+  use_.baiduUnreadable = false;
+  addedBaidu_ = SaturatingAdd(addedBaidu_, characters);
+  reservedBaidu_ = SaturatingAdd(reservedBaidu_, characters);
   return true;
 }
 
 void UsageLedger::AcceptReservedBaidu(std::uint64_t characters) {
   std::lock_guard lock(mutex_);
-  RollMonth();
   reservedBaidu_ -= std::min(reservedBaidu_, characters);
-  use_.baidu += characters;
-  unsaved_ = true;
 }
 
 void UsageLedger::ReleaseBaidu(std::uint64_t characters) {
   std::lock_guard lock(mutex_);
-  reservedBaidu_ -= std::min(reservedBaidu_, characters);
+  RollMonth();
+  const std::uint64_t back = std::min(reservedBaidu_, characters);
+  if (back == 0)
+    return;
+  reservedBaidu_ -= back;
+  use_.baidu = SaturatingSubtract(use_.baidu, back);
+  givenBackBaidu_ = SaturatingAdd(givenBackBaidu_, back);
 }
 
 void UsageLedger::Add(Service service, std::uint64_t characters) {
   std::lock_guard lock(mutex_);
   RollMonth();
+  if (characters == 0)
+    return;
   switch (service) {
     case Service::kBaidu:
-      use_.baidu += characters;
+      use_.baidu = SaturatingAdd(use_.baidu, characters);
+      use_.baiduUnreadable = false;
+      addedBaidu_ = SaturatingAdd(addedBaidu_, characters);
       break;
     case Service::kTencent:
-      use_.tencent += characters;
+      use_.tencent = SaturatingAdd(use_.tencent, characters);
+      use_.tencentUnreadable = false;
+      addedTencent_ = SaturatingAdd(addedTencent_, characters);
       break;
     case Service::kSogou:
-      return;  // no account, nothing to count
+      break;  // no account, nothing to count
   }
-  unsaved_ = true;
 }
 
 MonthlyUse UsageLedger::Current() {
@@ -97,17 +197,44 @@ MonthlyUse UsageLedger::Current() {
   return use_;
 }
 
-std::optional<MonthlyUse> UsageLedger::TakeUnsaved() {
+MonthlyUse UsageLedger::Refresh() {
   std::lock_guard lock(mutex_);
-  if (!unsaved_)
-    return std::nullopt;
-  unsaved_ = false;
+  RollMonth();
+  if (store_) {
+    MonthlyUse fresh;
+    if (store_->Update([&](MonthlyUse& stored) {
+          fresh = WithUnsaved(stored);
+          return false;
+        })) {
+      Took(fresh, false);
+    }
+  }
   return use_;
 }
 
-void UsageLedger::KeepUnsaved() {
+bool UsageLedger::Save() {
   std::lock_guard lock(mutex_);
-  unsaved_ = true;
+  RollMonth();
+  if (!store_) {
+    ClearUnsaved();
+    return true;
+  }
+  if (addedBaidu_ == 0 && givenBackBaidu_ == 0 && addedTencent_ == 0)
+    return true;
+  MonthlyUse fresh;
+  const bool done = store_->Update([&](MonthlyUse& stored) {
+    fresh = WithUnsaved(stored);
+    stored = fresh;
+    return true;
+  });
+  if (done)
+    Took(fresh, true);
+  return done;
+}
+
+bool UsageLedger::HasUnsaved() {
+  std::lock_guard lock(mutex_);
+  return addedBaidu_ != 0 || givenBackBaidu_ != 0 || addedTencent_ != 0;
 }
 
 }  // namespace sorvel::engine

@@ -46,4 +46,25 @@ std::string FreeAmountUsedUpNotice(BaiduEdition edition, std::uint64_t used, std
          "（北京时间）再修改。";
 }
 
+const std::string& UnreadableUseHeading() {
+  static const std::string text =
+      "Config.ini 中本月的百度翻译用量无法读取，已按免费额度用完处理，本次未发送。";
+  return text;
+}
+
+std::string UnreadableUseNotice(const std::string& month) {
+  return UnreadableUseHeading() +
+         "\r\n请用记事本打开 Config.ini（与本程序同一文件夹，或用户配置文件夹中），"
+         "把 [Usage] 下的“Month=”改为 " +
+         month +
+         "，“Baidu=”改为本月已用的字符数（只写数字，如 Baidu=12345；不知道时可在百度翻译开放平台"
+         "的管理控制台查看），保存后再点击【修改】。\r\n如需立即继续，可在【参数设置】"
+         "中勾选“超出免费额度后继续（按百度标准计费）”。";
+}
+
+std::string UnreadableUseLine(std::uint64_t freeAmount) {
+  return "本月经本程序已用：Config.ini 中的数字无法读取，按 " + GroupedCount(freeAmount) + " / " +
+         GroupedCount(freeAmount) + " 字符计";
+}
+
 }  // namespace sorvel::engine

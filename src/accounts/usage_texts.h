@@ -23,4 +23,16 @@ std::string FreeAmountUsedUpNotice(BaiduEdition edition, std::uint64_t used, std
 // The first line of that notice.
 const std::string& FreeAmountUsedUpHeading();
 
+// What a result box shows instead of a translation when this month's Baidu figure in
+// Config.ini could not be read, so that it counted as the whole free amount used: that, and
+// how to put it right (the [Usage] lines, or lifting the guard in the settings window).
+// `month` is this month, "YYYY-MM".
+std::string UnreadableUseNotice(const std::string& month);
+
+// The first line of that notice.
+const std::string& UnreadableUseHeading();
+
+// The settings window's use line for a figure that could not be read.
+std::string UnreadableUseLine(std::uint64_t freeAmount);
+
 }  // namespace sorvel::engine

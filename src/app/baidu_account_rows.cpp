@@ -18,10 +18,16 @@ void LoadBaiduAccountRows(SettingsView& view, SettingsTarget& target) {
   view.SetChecked("复选框1", account.beyondFree);
   const config::StoredUsage use = target.MonthlyUse();
   const std::uint64_t baiduFree = engine::LimitsOf(account.edition).freeCharactersMonth;
-  view.SetFieldText("标签5", text::Utf8ToUtf16(engine::MonthlyUseLine(use.baidu, baiduFree)));
+  const std::uint64_t tencentFree = engine::kTencentFreeCharactersMonth;
+  // A figure Config.ini holds but that cannot be read counts as the whole free amount.
+  view.SetFieldText("标签5", text::Utf8ToUtf16(use.baiduUnreadable
+                                                   ? engine::UnreadableUseLine(baiduFree)
+                                                   : engine::MonthlyUseLine(use.baidu, baiduFree)));
   view.SetFieldText(
-      "标签9", text::Utf8ToUtf16("腾讯云" + engine::MonthlyUseLine(
-                                                use.tencent, engine::kTencentFreeCharactersMonth)));
+      "标签9",
+      text::Utf8ToUtf16("腾讯云" + (use.tencentUnreadable
+                                        ? engine::UnreadableUseLine(tencentFree)
+                                        : engine::MonthlyUseLine(use.tencent, tencentFree))));
 }
 
 void SaveBaiduAccountRows(SettingsView& view, SettingsTarget& target, std::string& notice) {

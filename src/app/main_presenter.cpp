@@ -11,6 +11,7 @@
 #include "config/baidu_account_config.h"
 #include "config/config.h"
 #include "config/options.h"
+#include "config/usage_file.h"
 #include "jobs/paraphraser.h"
 #include "services/baidu/baidu_pace.h"
 #include "services/common/diagnostics.h"
@@ -85,9 +86,8 @@ engine::EngineSettings MainPresenter::EngineSettingsFromConfig() {
   baiduAccount_ = std::make_shared<engine::LockedValue<engine::BaiduAccount>>();
   baiduAccount_->Set(account);
   settings.baiduAccount = baiduAccount_;
-  const config::StoredUsage stored = config::LoadUsage();
-  usage_ = std::make_shared<engine::UsageLedger>(
-      engine::MonthlyUse{stored.month, stored.baidu, stored.tencent});
+  // One month's use for every running copy: the ledger counts into Config.ini's [Usage].
+  usage_ = std::make_shared<engine::UsageLedger>(std::make_shared<config::UsageFile>());
   settings.usage = usage_;
   // Spaced at the edition's rate from the first request.
   baiduPacer_ = engine::EditionPacer(account.edition, pacerClock_);
@@ -287,12 +287,8 @@ void MainPresenter::BridgeWoken() {
 void MainPresenter::SaveUsage() {
   if (!usage_)
     return;
-  const std::optional<engine::MonthlyUse> use = usage_->TakeUnsaved();
-  if (!use)
-    return;
-  if (!config::SaveUsage({use->month, use->baidu, use->tencent})) {
+  if (!usage_->Save()) {
     // Kept for the next save; the settings window's own save tells the user why files fail.
-    usage_->KeepUnsaved();
     try {
       engine::WriteDiagnostic("this month's use could not be saved to Config.ini");
     } catch (...) {
@@ -315,6 +311,11 @@ void MainPresenter::ShutDown() {
   SaveUsage();
 }
 
+void MainPresenter::SessionEnding() {
+  // Nothing may run after this: the use goes to Config.ini before anything else is done.
+  SaveUsage();
+}
+
 void MainPresenter::ApplySettings(const config::Settings& settings) {
   credentials_.Set({settings.appId, settings.appKey});
   // After a save the caption carries the title even when it is empty.
@@ -328,8 +329,8 @@ void MainPresenter::ApplyBaiduAccount(const config::BaiduAccountSettings& accoun
 }
 
 config::StoredUsage MainPresenter::MonthlyUse() {
-  const engine::MonthlyUse use = usage_->Current();
-  return {use.month, use.baidu, use.tencent};
+  // Read afresh: other copies of the program may have counted since.
+  return usage_->Refresh();
 }
 
 void MainPresenter::ApplySecondService(const engine::SecondServiceChoice& choice) {

@@ -63,6 +63,11 @@ class MainPresenter final : public SettingsTarget {
   // is stopped and its workers are joined, and this month's use is saved. Afterwards no
   // worker runs and nothing reaches the view. Safe to call more than once.
   void ShutDown();
+  // The system is about to end the program: a termination signal, or the desktop session
+  // ending (log-off, shut-down). This month's use is saved at once, since the program may be
+  // ended without its window closing; the jobs run on until the view closes the window or
+  // the program is ended. Safe to call at any time, also more than once.
+  void SessionEnding();
 
   void ApplySettings(const config::Settings& settings) override;
   void ApplySecondService(const engine::SecondServiceChoice& choice) override;
@@ -70,8 +75,8 @@ class MainPresenter final : public SettingsTarget {
   void ApplyBaiduAccount(const config::BaiduAccountSettings& account) override;
   config::StoredUsage MonthlyUse() override;
 
-  // This month's use as counted so far (Config.ini gets it when a job ends or is replaced,
-  // and at shut-down).
+  // This month's use as counted so far. Baidu reservations reach Config.ini at once; the rest
+  // when a job ends or is replaced, at shut-down, and when the system ends the program.
   engine::UsageLedger& Usage() { return *usage_; }
   engine::BaiduAccount BaiduAccount() const { return baiduAccount_->Get(); }
   engine::RequestPacer& BaiduPacer() { return *baiduPacer_; }

@@ -1,6 +1,7 @@
 #include "app/settings_form.h"
 
 #include <exception>
+#include <memory>
 #include <new>
 
 #include "accounts/usage_ledger.h"
@@ -9,6 +10,7 @@
 #include "app/second_service_rows.h"
 #include "app/window_texts.h"
 #include "config/save_notice.h"
+#include "config/usage_file.h"
 #include "text/byte_text.h"
 #include "text/encoding.h"
 
@@ -22,10 +24,9 @@ std::u16string Utf16(std::string_view utf8) {
 }  // namespace
 
 config::StoredUsage SettingsTarget::MonthlyUse() {
-  const config::StoredUsage stored = config::LoadUsage();
-  engine::UsageLedger ledger({stored.month, stored.baidu, stored.tencent});
-  const engine::MonthlyUse use = ledger.Current();
-  return {use.month, use.baidu, use.tencent};
+  // Read as this month's: use of another month counts as none.
+  engine::UsageLedger ledger(std::make_shared<config::UsageFile>());
+  return ledger.Current();
 }
 
 void SettingsForm::Load() {

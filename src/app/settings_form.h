@@ -22,8 +22,9 @@ class SettingsTarget {
   virtual void ApplySecondService(const engine::SecondServiceChoice& choice) = 0;
   // The Baidu account's edition and free-amount setting, just saved.
   virtual void ApplyBaiduAccount(const config::BaiduAccountSettings& /*account*/) {}
-  // This month's use of the services as counted so far; by default what Config.ini holds
-  // for this month (Beijing time).
+  // This month's use of the services, read afresh from Config.ini (other copies of the
+  // program count there too) with what this copy has not saved yet; by default what
+  // Config.ini holds for this month (Beijing time).
   virtual config::StoredUsage MonthlyUse();
 };
 

@@ -1,8 +1,9 @@
 #include "config/baidu_account_config.h"
 
 #include <array>
-#include <charconv>
-#include <system_error>
+#include <limits>
+#include <optional>
+#include <string_view>
 
 #include "config/config_location.h"
 #include "config/profile_file.h"
@@ -16,14 +17,36 @@ namespace fs = std::filesystem;
 
 constexpr std::array<const char*, 3> kEditionNames = {"standard", "advanced", "premium"};
 
-std::uint64_t ReadCount(std::string_view value) {
-  // Digits only: from_chars alone would stop quietly at "12abc".
-  if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos)
-    return 0;
+// Plain decimal digits, or digits grouped in threes by commas or by spaces as the settings
+// window shows them ("12,345", "12 345"); none for anything else (a sign, letters, a count
+// too large) and for a grouping that is no grouping ("1,23").
+std::optional<std::uint64_t> ReadCount(std::string_view value) {
+  if (value.empty())
+    return 0;  // no figure stored: nothing used
+  const std::size_t separatorAt = value.find_first_of(", ");
+  const char separator = separatorAt == std::string_view::npos ? '\0' : value[separatorAt];
   std::uint64_t count = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
-  if (error != std::errc() || end != value.data() + value.size())
-    return 0;
+  std::size_t groupDigits = 0;
+  bool grouped = false;
+  for (const char c : value) {
+    if (separator != '\0' && c == separator) {
+      // The first group holds one to three digits, every later one exactly three.
+      if (groupDigits == 0 || groupDigits > 3 || (grouped && groupDigits != 3))
+        return std::nullopt;
+      grouped = true;
+      groupDigits = 0;
+      continue;
+    }
+    if (c < '0' || c > '9')
+      return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (count > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+      return std::nullopt;  // too large to be a count
+    count = count * 10 + digit;
+    ++groupDigits;
+  }
+  if (grouped && groupDigits != 3)
+    return std::nullopt;
   return count;
 }
 
@@ -42,14 +65,6 @@ std::array<ProfileEntry, 2> AccountEntries(const BaiduAccountSettings& account) 
   return {{
       {"Options", "BaiduEdition", kEditionNames[static_cast<std::size_t>(account.edition)]},
       {"Options", "BaiduBeyondFree", account.beyondFree ? "1" : "0"},
-  }};
-}
-
-std::array<ProfileEntry, 3> UsageEntries(const StoredUsage& usage) {
-  return {{
-      {"Usage", "Month", usage.month},
-      {"Usage", "Baidu", std::to_string(usage.baidu)},
-      {"Usage", "Tencent", std::to_string(usage.tencent)},
   }};
 }
 
@@ -96,24 +111,28 @@ StoredUsage LoadUsage() {
 
 StoredUsage LoadUsage(const fs::path& file) {
   try {
+    const std::string month = ReadProfileString(file, "Usage", "Month");
+    const std::string baidu = ReadProfileString(file, "Usage", "Baidu");
+    const std::string tencent = ReadProfileString(file, "Usage", "Tencent");
+    if (month.empty() && baidu.empty() && tencent.empty())
+      return {};  // a file of an earlier version, or none: nothing used
+    // A figure that cannot be read counts as the whole free amount used; so do both figures
+    // when their month cannot be read, since they may be this month's.
+    const std::uint64_t baiduFree =
+        engine::LimitsOf(LoadBaiduAccount(file).edition).freeCharactersMonth;
+    const bool monthReadable = IsMonth(month);
     StoredUsage usage;
-    usage.month = ReadProfileString(file, "Usage", "Month");
-    if (!IsMonth(usage.month))
-      return {};
-    usage.baidu = ReadCount(ReadProfileString(file, "Usage", "Baidu"));
-    usage.tencent = ReadCount(ReadProfileString(file, "Usage", "Tencent"));
+    usage.month = monthReadable ? month : std::string();
+    const std::optional<std::uint64_t> baiduCount = ReadCount(baidu);
+    const std::optional<std::uint64_t> tencentCount = ReadCount(tencent);
+    usage.baiduUnreadable = !monthReadable || !baiduCount;
+    usage.tencentUnreadable = !monthReadable || !tencentCount;
+    usage.baidu = usage.baiduUnreadable ? baiduFree : *baiduCount;
+    usage.tencent = usage.tencentUnreadable ? engine::kTencentFreeCharactersMonth : *tencentCount;
     return usage;
   } catch (...) {
     return {};
   }
-}
-
-SaveResult SaveUsage(const StoredUsage& usage) {
-  return SaveEntries([&] { return UsageEntries(usage); });
-}
-
-SaveResult SaveUsage(const fs::path& file, const StoredUsage& usage) {
-  return SaveEntries(file, [&] { return UsageEntries(usage); });
 }
 
 }  // namespace sorvel::config

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "accounts/baidu_edition.h"
+#include "accounts/usage_store.h"
 #include "config/config.h"
 
 namespace sorvel::config {
@@ -20,11 +21,8 @@ namespace sorvel::config {
 // The edition and the guard, as the engine takes them.
 using BaiduAccountSettings = engine::BaiduAccount;
 
-struct StoredUsage {
-  std::string month;  // "YYYY-MM"; empty when none is stored or it is no such month
-  std::uint64_t baidu = 0;
-  std::uint64_t tencent = 0;
-};
+// This month's use as Config.ini holds it.
+using StoredUsage = engine::MonthlyUse;
 
 // Never throw.
 BaiduAccountSettings LoadBaiduAccount();
@@ -33,11 +31,13 @@ BaiduAccountSettings LoadBaiduAccount(const std::filesystem::path& file);
 SaveResult SaveBaiduAccount(const BaiduAccountSettings& account);
 SaveResult SaveBaiduAccount(const std::filesystem::path& file, const BaiduAccountSettings& account);
 
-// A month that is no "YYYY-MM" gives an empty month and no use; a count that is not plain
-// decimal digits (or too large) gives 0.
+// The stored month and figures. A count is plain decimal digits or digits grouped in threes by
+// commas or spaces ("12,345", "12 345"), as the settings window shows it; a missing one is 0.
+// Anything else that stands there (a sign, letters, a count too large), and both figures when
+// the month is no "YYYY-MM" (the month then empty), cannot be read: such a figure reads as the
+// whole free amount (the edition's for Baidu) and is marked unreadable. None of the keys gives
+// an empty month and no use. Config.ini is written by config/usage_file.h, never as a total.
 StoredUsage LoadUsage();
 StoredUsage LoadUsage(const std::filesystem::path& file);
-SaveResult SaveUsage(const StoredUsage& usage);
-SaveResult SaveUsage(const std::filesystem::path& file, const StoredUsage& usage);
 
 }  // namespace sorvel::config

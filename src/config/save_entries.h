@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "config/config_location.h"
+#include "config/file_lock.h"
 #include "config/profile_file.h"
 
 namespace sorvel::config {
@@ -32,6 +33,8 @@ SaveResult SaveEntries(MakeEntries makeEntries) {
       result.outcome = FileOutcome::kFolderNotWritable;
       return result;
     }
+    // Another copy changing this month's use meanwhile would lose its change.
+    const FileLock lock(LockFileFor(result.file));
     result.outcome = WriteProfileStrings(result.file, entries, ConfigSeedPath());
     return result;
   });
@@ -40,7 +43,9 @@ SaveResult SaveEntries(MakeEntries makeEntries) {
 template <typename MakeEntries>
 SaveResult SaveEntries(const std::filesystem::path& file, MakeEntries makeEntries) {
   return OrOnException(SaveResult{FileOutcome::kWriteFailed, file}, [&] {
-    return SaveResult{WriteProfileStrings(file, makeEntries()), file};
+    const auto entries = makeEntries();
+    const FileLock lock(LockFileFor(file));
+    return SaveResult{WriteProfileStrings(file, entries), file};
   });
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "qt/main_window.h"
+#include "qt/termination_signals.h"
 
 int main(int /*argc*/, char** argv) {
   int qtArgc = 1;  // only the program's name reaches Qt
@@ -12,6 +13,12 @@ int main(int /*argc*/, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("sorvel"));
   {
     sorvel::qt::MainWindow window;
+    // SIGTERM, SIGINT, SIGHUP: the use is saved first, then the program ends as after a close.
+    const sorvel::qt::TerminationSignals endSignals;
+    QObject::connect(&endSignals, &sorvel::qt::TerminationSignals::received, &window, [&window] {
+      window.Presenter().SessionEnding();
+      QCoreApplication::quit();
+    });
     window.show();
     QApplication::exec();
   }  // the window stops every job and waits for its workers before anything is released

@@ -1,12 +1,14 @@
 #include "qt/main_window.h"
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTimer>
@@ -71,6 +73,15 @@ void MainWindow::ConnectEvents() {
             [this, name = button.name] { presenter_->ButtonClicked(name); });
   }
   Box(app::kMainBoxes)->viewport()->installEventFilter(this);
+
+  // The desktop session ending (log-out, shut-down) may end the program without closing the
+  // window; the end of the event loop comes before the window goes.
+  if (QGuiApplication* application = qGuiApp) {
+    connect(application, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { presenter_->SessionEnding(); });
+    connect(application, &QCoreApplication::aboutToQuit, this,
+            [this] { presenter_->SessionEnding(); });
+  }
 
   // Esc closes the window whichever control has the focus; no control here takes Esc.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -162,6 +162,17 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       ApplyDpi(HIWORD(wParam));
       return 0;
     }
+    case WM_QUERYENDSESSION:
+      // Log-off or shut-down may end the program without a WM_DESTROY.
+      if (presenter_)
+        presenter_->SessionEnding();
+      return TRUE;
+    case WM_ENDSESSION:
+      // The session ends for certain once this returns: the jobs are stopped and what they
+      // counted is saved.
+      if (wParam != FALSE)
+        ShutDown();
+      return 0;
     case WM_DESTROY:
       ShutDown();
       if (endsMessageLoop_)

@@ -1,19 +1,25 @@
 // The main window's side of the Baidu account: this month's use reaches Config.ini when a job
-// ends and when the program shuts down mid-job, and a saved edition goes into force at once.
+// ends, when the program shuts down mid-job and when the system ends it; two copies share one
+// figure; a figure that cannot be read stops Baidu with a notice; and a saved edition goes into
+// force at once.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "accounts/usage_ledger.h"
+#include "accounts/usage_texts.h"
 #include "app/main_presenter.h"
 #include "app/window_texts.h"
 #include "config/baidu_account_config.h"
 #include "config/config.h"
+#include "config/usage_file.h"
 #include "fake_views.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
@@ -86,9 +92,9 @@ TEST_F(UsageSavingTest, AJobThatEndsSavesThisMonthsUse) {
   EXPECT_EQ(presenter.Usage().Current().baidu, expected);
 }
 
-TEST_F(UsageSavingTest, RequestsAcceptedBeforeAStopHalfWayAreSavedAtShutDown) {
-  // Baidu's request into English is answered; those back into Chinese hang until the test
-  // ends, however many of them have gone out by the shut-down.
+TEST_F(UsageSavingTest, RequestsSentBeforeAStopHalfWayAreSavedEvenUnanswered) {
+  // Baidu's request into English is answered; the two back into Chinese (参考一's and 参考三's)
+  // hang until the test ends.
   // Shared with the fake's threads, which may still answer after the test's end.
   auto gate = std::make_shared<Gate>();
   baidu_.SetTranslation([gate](std::string_view from, std::string_view to, std::string_view line) {
@@ -109,18 +115,18 @@ TEST_F(UsageSavingTest, RequestsAcceptedBeforeAStopHalfWayAreSavedAtShutDown) {
   MainPresenter& presenter = Open();
   view_.Type(1, "论文\r\n𠮷字");
   presenter.ModifyClicked();
-  // The answered request is counted, and one that hangs has gone out.
-  ASSERT_TRUE(view_.PumpUntil([&] {
-    return baidu_.RequestCount() >= 2 && intoEnglish() > 0 &&
-           presenter.Usage().Current().baidu == intoEnglish();
-  }));
+  // Every Baidu request of the job has gone out: the one into English and both that hang.
+  ASSERT_TRUE(view_.PumpUntil([&] { return baidu_.RequestCount() == 3 && intoEnglish() > 0; }));
   presenter.ShutDown();
   {
     std::lock_guard lock(gate->mutex);
     gate->release = true;
   }
   gate->released.notify_all();
-  EXPECT_EQ(config::LoadUsage().baidu, intoEnglish());
+  // The hanging requests count as well as the answered one: the service may have billed them.
+  EXPECT_EQ(baidu_.RequestCount(), 3u);
+  EXPECT_EQ(config::LoadUsage().baidu, SentCharacters());
+  EXPECT_GT(SentCharacters(), intoEnglish());
 }
 
 TEST_F(UsageSavingTest, WithTheFreeAmountUsedUpTheBaiduBoxesSaySoAndSogouOnlyStillWorks) {
@@ -138,6 +144,111 @@ TEST_F(UsageSavingTest, WithTheFreeAmountUsedUpTheBaiduBoxesSaySoAndSogouOnlySti
     EXPECT_TRUE(view_.marks[static_cast<std::size_t>(box)].empty()) << box;
     EXPECT_EQ(view_.Text(ShareName(box)), OverlapShareText(-1)) << box;
   }
+}
+
+TEST_F(UsageSavingTest, AnUnreadableFigureStopsTheBaiduBoxesAndSaysHowToPutItRight) {
+  for (const char* figure : {"-1", "49,99O", "99999999999999999999"}) {
+    SCOPED_TRACE(figure);
+    folder_.Append("[Usage]\r\nMonth=" + engine::BeijingMonth(util::UnixTimeNow()) +
+                   "\r\nBaidu=" + figure + "\r\n");
+    MainPresenter& presenter = Open();
+    view_.Type(1, "论文");
+    presenter.ModifyClicked();
+    ASSERT_TRUE(view_.PumpUntil([&] { return !presenter.Engine().Busy(); }));
+    EXPECT_EQ(baidu_.RequestCount(), 0u);
+    EXPECT_EQ(view_.Box(3), "[Sogou en>zh] [Sogou zh>en] 论文");
+    for (const int box : {2, 4, 5}) {
+      EXPECT_TRUE(view_.Box(box).starts_with(engine::UnreadableUseHeading())) << box;
+      EXPECT_NE(view_.Box(box).find("[Usage]"), std::string::npos) << box;
+      EXPECT_EQ(view_.Text(ShareName(box)), OverlapShareText(-1)) << box;
+    }
+    // The settings window says so too, and the figure is left for the user to put right.
+    view_.onSettings = [&](SettingsReason, SettingsTarget& target) {
+      FakeSettingsView settings;
+      SettingsForm form(settings, target);
+      form.Load();
+      EXPECT_EQ(settings.Field("标签5"), engine::UnreadableUseLine(50'000));
+    };
+    presenter.SettingsClicked();
+    presenter.ShutDown();
+    EXPECT_TRUE(config::LoadUsage().baiduUnreadable);
+    presenter_.reset();
+    std::filesystem::remove(folder_.ConfigFile());
+    SetUp();
+  }
+}
+
+TEST_F(UsageSavingTest, TwoCopiesOnOneConfigIniShareTheFreeAmountAndTheFigure) {
+  // 400 characters left; each copy's press needs more than that on its own.
+  folder_.Append("[Usage]\r\nMonth=" + engine::BeijingMonth(util::UnixTimeNow()) +
+                 "\r\nBaidu=49600\r\n");
+  // The account's rate is shared too: the service refuses a second request within a second.
+  baidu_.SetRateLimit(1000ms);
+  FakeMainView otherView;
+  MainPresenter& first = Open();
+  MainPresenter other(otherView);
+  otherView.presenter = &other;
+  other.Start();
+  std::string text;
+  for (int i = 0; i < 12; ++i)
+    text += "论文的第" + std::to_string(i) + "句。";
+  view_.Type(1, text);
+  otherView.Type(1, text);
+  first.ModifyClicked();
+  other.ModifyClicked();
+  // The test thread is both copies' UI thread: the other one's turns come between this one's.
+  const auto idle = [&] {
+    other.BridgeWoken();
+    return !first.Engine().Busy() && !other.Engine().Busy();
+  };
+  ASSERT_TRUE(view_.PumpUntil(idle, 120s));
+  other.ShutDown();
+  first.ShutDown();
+  // Never past the free amount together, and the figure is what both sent.
+  const config::StoredUsage stored = config::LoadUsage();
+  EXPECT_LE(stored.baidu, 50'000u);
+  EXPECT_EQ(stored.baidu, 49'600 + baidu_.CharactersTaken());
+  EXPECT_GT(baidu_.CharactersTaken(), 0u);
+  bool refused = false;
+  for (FakeMainView* view : {&view_, &otherView}) {
+    for (const int box : {2, 4, 5})
+      refused = refused || view->Box(box).starts_with(engine::FreeAmountUsedUpHeading());
+  }
+  EXPECT_TRUE(refused);
+  std::printf("two copies: %zu requests taken, %zu refused for the rate (54003)\n",
+              baidu_.TakenArrivals().size(), baidu_.RateRefusals());
+}
+
+TEST_F(UsageSavingTest, TheSettingsWindowShowsWhatOtherCopiesCountedSinceItLastOpened) {
+  const std::string month = engine::BeijingMonth(util::UnixTimeNow());
+  folder_.Append("[Usage]\r\nMonth=" + month + "\r\nBaidu=100\r\nTencent=7\r\n");
+  MainPresenter& presenter = Open();
+  std::string shown;
+  view_.onSettings = [&](SettingsReason, SettingsTarget& target) {
+    FakeSettingsView settings;
+    SettingsForm form(settings, target);
+    form.Load();
+    shown = settings.Field("标签5") + "|" + settings.Field("标签9");
+  };
+  // Another copy stores its use.
+  config::UsageFile file;
+  ASSERT_TRUE(file.Update([](engine::MonthlyUse& stored) {
+    stored.baidu += 2000;
+    return true;
+  }));
+  presenter.Usage().Add(engine::Service::kTencent, 3);  // this copy's, not saved yet
+  presenter.SettingsClicked();
+  EXPECT_EQ(shown, engine::MonthlyUseLine(2100, 50'000) + "|腾讯云" +
+                       engine::MonthlyUseLine(10, 5'000'000));
+}
+
+TEST_F(UsageSavingTest, WhenTheSystemEndsTheProgramTheUseIsSavedAtOnce) {
+  MainPresenter& presenter = Open();
+  presenter.Usage().Add(engine::Service::kTencent, 42);
+  presenter.SessionEnding();
+  EXPECT_EQ(config::LoadUsage().tencent, 42u);
+  presenter.SessionEnding();  // nothing new: nothing more
+  EXPECT_EQ(config::LoadUsage().tencent, 42u);
 }
 
 TEST_F(UsageSavingTest, ASavedEditionGoesIntoForceAtOnce) {

@@ -5,6 +5,8 @@
 //   pressed
 //   closing <steady clock time in ns>
 // so that the test can time the rest of the process's life from the moment of the close.
+// With SORVEL_DRIVER_PRESS_ONLY set it only presses 修改 and says "pressed", and the test ends
+// the program its own way.
 
 #include <dlfcn.h>
 
@@ -15,6 +17,7 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -49,6 +52,8 @@ void Drive() {
       window->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
       pressed = true;
       Say("pressed\n");
+      if (std::getenv("SORVEL_DRIVER_PRESS_ONLY") != nullptr)
+        timer->stop();
       return;
     }
     if (HangingLookups() < 2)  // pipelines 1 and 2, each in its first look-up

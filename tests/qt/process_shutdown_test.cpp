@@ -1,8 +1,9 @@
-// Closing the main window while host-name look-ups hang ends the real program promptly. The
-// program is started as a child process from a copy beside a Config.ini of the test's own
-// (credentials, and [Endpoints] at the hanging host name), with the hanging look-up library
-// and a driver preloaded: the driver presses 修改 and closes the window once both first
-// workers hang (close_driver.cpp). Nothing leaves the machine.
+// Closing the main window while host-name look-ups hang ends the real program promptly; a
+// termination signal during a job ends it in order, with this month's use saved. The program
+// is started as a child process from a copy beside a Config.ini of the test's own
+// (credentials, and [Endpoints] at the hanging host name or at fake services on 127.0.0.1),
+// with a driver preloaded that presses 修改 (close_driver.cpp) and, for the close, the hanging
+// look-up library. Nothing leaves the machine.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,9 +27,11 @@
 #include <utility>
 #include <vector>
 
+#include "config/baidu_account_config.h"
 #include "config/config.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
+#include "support/fake_tencent_service.h"
 #include "support/hanging_lookup.h"
 
 extern char** environ;
@@ -41,6 +44,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using sorvel::testing::FakeBaiduService;
 using sorvel::testing::FakeSogouService;
+using sorvel::testing::FakeTencentService;
 using sorvel::testing::kHangingHostName;
 
 class TempFolder {
@@ -197,6 +201,95 @@ TEST(ProcessShutdownTest, ClosingTheWindowDuringHangingLookupsEndsTheProgramWith
   std::printf("[ figures  ] close of the window to the end of the process: %.1f ms\n", ms);
   RecordProperty("close_to_exit_ms", static_cast<int>(ms));
   EXPECT_LT(elapsed, 1s) << ms << " ms";
+}
+
+std::uint64_t Characters(std::string_view utf8) {
+  std::uint64_t count = 0;
+  for (const char c : utf8)
+    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// The child's ASAN_OPTIONS: the inherited ones, with the preloaded driver allowed before the
+// ASan runtime.
+std::string AsanOptions() {
+  std::string options = "ASAN_OPTIONS=";
+  if (const char* inherited = std::getenv("ASAN_OPTIONS"))
+    options += std::string(inherited) + ":";
+  return options + "verify_asan_link_order=0";
+}
+
+TEST(ProcessShutdownTest, ATerminationSignalDuringAJobSavesEveryRequestSent) {
+  // Baidu and Tencent take the requests and never answer, so the job never ends by itself:
+  // only the signal's orderly end can save what was sent.
+  FakeBaiduService baidu;
+  FakeTencentService tencent;
+  baidu.SetMode(FakeBaiduService::Mode::kHang);
+  tencent.SetMode(FakeTencentService::Mode::kHang);
+  for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signalNumber);
+    TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const fs::path program = folder.Path() / "sorvel";
+    std::error_code error;
+    fs::copy_file(SORVEL_PROGRAM, program, error);
+    ASSERT_FALSE(error) << error.message();
+    const fs::path config = folder.Path() / "Config.ini";
+    ASSERT_TRUE(
+        config::SaveConfig(config, "", FakeBaiduService::kAppId, FakeBaiduService::kAppKey));
+    ASSERT_TRUE(config::SaveSecondService(config, true, FakeTencentService::kSecretId,
+                                          FakeTencentService::kSecretKey));
+    {
+      std::ofstream file(config, std::ios::binary | std::ios::app);
+      file << "[Endpoints]\r\nBaidu=" << baidu.Url() << "\r\nSogou=http://127.0.0.1:9/\r\n"
+           << "Tencent=" << tencent.Url() << "\r\n";
+      ASSERT_TRUE(file.good());
+    }
+    const std::size_t baiduBefore = baidu.RequestCount();
+    const std::size_t tencentBefore = tencent.RequestCount();
+    const std::optional<Child> child = Spawn(
+        program, ChildEnvironment(
+                     {"QT_QPA_PLATFORM=offscreen", std::string("LD_PRELOAD=") + SORVEL_CLOSE_DRIVER,
+                      "SORVEL_DRIVER_PRESS_ONLY=1",
+                      "XDG_CONFIG_HOME=" + (folder.Path() / "user").string(), AsanOptions()}));
+    ASSERT_TRUE(child.has_value());
+    auto exited = std::async(std::launch::async, [pid = child->pid] {
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return status;
+    });
+    std::string buffer;
+    const auto pressed = ReadLineStartingWith(child->output, buffer, "pressed", 60s);
+    const bool sent = baidu.WaitForRequests(baiduBefore + 1, 60s) &&
+                      tencent.WaitForRequests(tencentBefore + 1, 60s);
+    ::kill(child->pid, signalNumber);  // the child this test started
+    if (exited.wait_for(30s) != std::future_status::ready) {
+      ::kill(child->pid, SIGKILL);
+      exited.wait();
+      FAIL() << "the program did not end after the signal";
+    }
+    ::close(child->output);
+    const int status = exited.get();
+    ASSERT_TRUE(pressed.has_value()) << "the driver did not find the main window";
+    ASSERT_TRUE(sent) << "the requests never reached the fake services";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+    // Every request that reached a service counts: it may have been billed.
+    std::uint64_t baiduSent = 0;
+    const auto baiduRequests = baidu.Requests();
+    for (std::size_t i = baiduBefore; i < baiduRequests.size(); ++i)
+      baiduSent += Characters(baiduRequests[i].FormField("q"));
+    std::uint64_t tencentSent = 0;
+    const auto tencentRequests = tencent.Requests();
+    for (std::size_t i = tencentBefore; i < tencentRequests.size(); ++i)
+      tencentSent +=
+          Characters(FakeTencentService::BodyFields(tencentRequests[i].body)["SourceText"]);
+    const config::StoredUsage stored = config::LoadUsage(config);
+    EXPECT_GE(stored.baidu, baiduSent);
+    EXPECT_GE(stored.tencent, tencentSent);
+    EXPECT_GT(stored.tencent, 0u);
+  }
 }
 
 }  // namespace

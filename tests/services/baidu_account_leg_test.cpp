@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -14,6 +15,7 @@
 #include "accounts/usage_ledger.h"
 #include "services/baidu/baidu_leg.h"
 #include "services/common/engine_texts.h"
+#include "support/fault_injection.h"
 #include "support/leg_test_support.h"
 #include "text/text_pieces.h"
 
@@ -154,9 +156,10 @@ TEST_F(BaiduAccountLegTest, OnlyAnswersWithoutAnErrorCodeCount) {
   EXPECT_TRUE(run.settings.usage->ReserveBaidu(rest, rest + 6));
 }
 
-TEST_F(BaiduAccountLegTest, PiecesAcceptedBeforeAStopCountAndTheRestDoesNot) {
+TEST_F(BaiduAccountLegTest, APieceSentBeforeAStopCountsAndOneNeverSentDoesNot) {
   UseLedger(0);
-  // The first piece is answered; the second is held until the test lets it go.
+  // The first piece is answered; the second is held until the test lets it go, and the third
+  // is never sent.
   // Shared with the fake's threads, which may still answer after the test's end.
   auto gate = std::make_shared<Gate>();
   baidu.SetTranslation([gate](std::string_view from, std::string_view to, std::string_view line) {
@@ -165,7 +168,7 @@ TEST_F(BaiduAccountLegTest, PiecesAcceptedBeforeAStopCountAndTheRestDoesNot) {
       gate->released.wait_for(lock, 20s, [&] { return gate->release; });
     return FakeBaiduService::DefaultTranslation(from, to, line);
   });
-  auto leg = std::async(std::launch::async, [&] { return Translate(Chinese(1500)); });
+  auto leg = std::async(std::launch::async, [&] { return Translate(Chinese(2500)); });
   ASSERT_TRUE(baidu.WaitForRequests(2));
   run.stop.request_stop();
   EXPECT_EQ(leg.get().status, Status::kStopped);
@@ -174,9 +177,36 @@ TEST_F(BaiduAccountLegTest, PiecesAcceptedBeforeAStopCountAndTheRestDoesNot) {
     gate->release = true;
   }
   gate->released.notify_all();
-  EXPECT_EQ(Used(), 1000u);
-  // The second piece's reservation was given back.
-  EXPECT_TRUE(run.settings.usage->ReserveBaidu(49'000, 50'000));
+  // The second piece's request went out: the service may have billed it.
+  EXPECT_EQ(Used(), 2000u);
+  EXPECT_EQ(baidu.RequestCount(), 2u);
+  // The third piece's reservation was given back.
+  EXPECT_FALSE(run.settings.usage->ReserveBaidu(48'001, 50'000));
+  EXPECT_TRUE(run.settings.usage->ReserveBaidu(48'000, 50'000));
+}
+
+TEST_F(BaiduAccountLegTest, ATryThatMayHaveReachedTheServiceCountsOneAnsweredWithAnErrorDoesNot) {
+  using sorvel::testing::Fault;
+  const struct Case {
+    Fault firstTry;
+    bool counted;  // besides the try that translates
+  } cases[] = {
+      {Fault::kResetBeforeAnswer, true},  // the request arrived
+      {Fault::kResetMidBody, true},
+      {Fault::kNeverAnswer, true},  // given up after the time-out
+      {Fault::kCutMarkers, true},
+      {Fault::kHtml502, false},  // a gateway's error page: nothing translated
+      {Fault::kHtml403, false},
+  };
+  run.settings.baiduTimeout = 300ms;
+  for (const Case& c : cases) {
+    UseLedger(0);
+    std::atomic<int> served{0};
+    baidu.Faults().SetChooser([&] { return served++ == 0 ? c.firstTry : Fault::kNone; });
+    ASSERT_EQ(Translate("这是一句话。").status, Status::kTranslated) << FaultName(c.firstTry);
+    EXPECT_EQ(Used(), c.counted ? 12u : 6u) << FaultName(c.firstTry);
+  }
+  baidu.Faults().SetChooser({});
 }
 
 }  // namespace

@@ -278,6 +278,31 @@ TEST_F(TencentLegTest, ALongTextGoesInPiecesOfAtMost2000CharactersAndItsUseIsCou
   EXPECT_EQ(reported.load(), counted);
 }
 
+TEST_F(TencentLegTest, ChargedTranslationsCountAlsoWhenAStopOrATooLongAnswerFollows) {
+  std::atomic<std::size_t> reported{0};
+  run.settings.usageReport = [&](Service, std::size_t characters) { reported += characters; };
+  // A translation far too long to use is charged all the same, and so is the try that
+  // replaces it.
+  std::atomic<int> calls{0};
+  tencent.SetTranslation([&](std::string_view from, std::string_view to, std::string_view line) {
+    if (calls++ == 0)
+      return std::string(8000, 'x');  // past 16 bytes a source byte and 4 KiB
+    return FakeTencentService::DefaultTranslation(from, to, line);
+  });
+  ASSERT_EQ(Translate(Direction::ChineseToEnglish, "苹果").status, Status::kTranslated);
+  EXPECT_EQ(tencent.RequestCount(), 2u);
+  EXPECT_EQ(reported.load(), 4u);
+
+  // The stop comes as the service translates: its answer arrives with the stop, or the stop
+  // cuts it off; either way the service has charged for it.
+  tencent.SetTranslation([&](std::string_view from, std::string_view to, std::string_view line) {
+    run.stop.request_stop();
+    return FakeTencentService::DefaultTranslation(from, to, line);
+  });
+  EXPECT_EQ(Translate(Direction::ChineseToEnglish, "香蕉和梨").status, Status::kStopped);
+  EXPECT_EQ(reported.load(), 8u);
+}
+
 TEST_F(TencentLegTest, ThePacerKeepsRequestsWithinTheServiceRate) {
   // Four pieces ("one." ...) in a row against a service that refuses a second request within
   // 100 ms. The pacer spaces the sends 225 ms apart; the service sees arrivals, which a busy

@@ -210,7 +210,14 @@ bool FakeBaiduService::RefuseForRate(const RawRequest& request) {
   }
   lastTaken_[request.FormField("appid")] = now;
   takenArrivals_.push_back(now);
+  for (const char c : request.FormField("q"))
+    charactersTaken_ += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return false;
+}
+
+std::uint64_t FakeBaiduService::CharactersTaken() const {
+  std::lock_guard lock(mutex_);
+  return charactersTaken_;
 }
 
 std::string FakeBaiduService::Sign(std::string_view appId, std::string_view q,

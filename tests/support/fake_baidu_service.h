@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -78,6 +79,9 @@ class FakeBaiduService {
   // Requests refused for the rate, and requests rejected for the length of q.
   std::size_t RateRefusals() const;
   std::size_t OversizedQueries() const;
+  // Characters of q, as the service counts them, in the requests taken (not refused for the
+  // rate) in the translating mode.
+  std::uint64_t CharactersTaken() const;
   // The arrival times of the requests taken (not refused for the rate), in order, on the
   // fake's clock.
   std::vector<std::chrono::steady_clock::time_point> TakenArrivals() const;
@@ -126,6 +130,7 @@ class FakeBaiduService {
   std::map<std::string, std::chrono::steady_clock::time_point> lastTaken_;  // by APPID
   std::vector<std::chrono::steady_clock::time_point> takenArrivals_;
   std::size_t rateRefusals_ = 0;
+  std::uint64_t charactersTaken_ = 0;
   std::size_t queryLimit_ = 0;
   std::size_t oversized_ = 0;
   std::size_t longestQuery_ = 0;

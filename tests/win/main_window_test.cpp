@@ -10,6 +10,7 @@
 
 #include "app/control_table.h"
 #include "app/window_texts.h"
+#include "config/baidu_account_config.h"
 #include "win/dpi_scale.h"
 #include "win/theme.h"
 #include "win/wide_text.h"
@@ -319,6 +320,19 @@ TEST_F(MainWindowTest, EscClosesTheWindowFromEveryControl) {
     testing::PressKey(window.Control(name), VK_ESCAPE);
     EXPECT_TRUE(PumpUntil([&] { return window.Handle() == nullptr; }));
   }
+}
+
+TEST_F(MainWindowTest, LogOffAndShutDownSaveThisMonthsUseBeforeTheProgramIsEnded) {
+  MainWindow window;
+  window.Presenter().Usage().Add(engine::Service::kTencent, 42);
+  // The system asks whether the session may end: the window agrees and has the use saved.
+  EXPECT_NE(SendMessageW(window.Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), 0);
+  EXPECT_EQ(config::LoadUsage().tencent, 42u);
+  // The session ends: what was counted since is saved too, with every job stopped.
+  window.Presenter().Usage().Add(engine::Service::kTencent, 8);
+  SendMessageW(window.Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  EXPECT_EQ(config::LoadUsage().tencent, 50u);
+  EXPECT_FALSE(window.Engine().Busy());
 }
 
 TEST_F(MainWindowTest, EnterWhereNoControlTakesItFiresModify) {

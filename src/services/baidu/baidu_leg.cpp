@@ -9,6 +9,7 @@
 #include "accounts/usage_texts.h"
 #include "net/form_post.h"
 #include "services/baidu/baidu_answer.h"
+#include "services/common/billed_try.h"
 #include "services/common/engine_texts.h"
 #include "services/common/piecewise_translation.h"
 #include "services/common/request_pacer.h"
@@ -34,8 +35,9 @@ namespace {
 
 // A leg's share of this month's free amount. The characters of all its pieces are reserved
 // before the first request, so a leg never spends part of what is left on pieces whose
-// translation could not be finished; each accepted request turns its piece's characters into
-// use, and what is still reserved when the leg ends goes back.
+// translation could not be finished; each request that went out (and so may have been billed)
+// turns its piece's characters into use, and what is still reserved when the leg ends, for
+// pieces never sent, goes back.
 class FreeAmountShare {
  public:
   FreeAmountShare(const EngineSettings& settings, const BaiduAccount& account)
@@ -64,9 +66,9 @@ class FreeAmountShare {
     held_ = needed;
     return true;
   }
-  // The service accepted a request of `characters`; `again` when it had accepted the same
-  // piece before.
-  void Accepted(std::uint64_t characters, bool again) {
+  // A request of `characters` may have been billed; `again` when the same piece was counted
+  // before.
+  void Counted(std::uint64_t characters, bool again) {
     if (!again)
       remaining_ -= std::min(remaining_, characters);
     if (!ledger_)
@@ -77,10 +79,13 @@ class FreeAmountShare {
     if (characters > reserved)
       ledger_->Add(Service::kBaidu, characters - reserved);
   }
-  // The notice for a request of `characters` that the free amount does not cover.
+  // The notice for a request of `characters` that the free amount does not cover, or that
+  // was not sent because the month's figure could not be read.
   std::string RefusalNotice(std::uint64_t characters) const {
-    const std::uint64_t used = ledger_ ? ledger_->Current().baidu : 0;
-    return FreeAmountUsedUpNotice(account_.edition, used, characters);
+    const MonthlyUse use = ledger_ ? ledger_->Current() : MonthlyUse{};
+    if (use.baiduUnreadable)
+      return UnreadableUseNotice(use.month);
+    return FreeAmountUsedUpNotice(account_.edition, use.baidu, characters);
   }
 
  private:
@@ -110,23 +115,29 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text, const 
   // Every try waits for its slot in the process's queue of Baidu requests.
   RequestPacer::Turn turn =
       settings.baiduPacer ? settings.baiduPacer->Join() : RequestPacer::Turn();
-  bool accepted = false;
+  bool counted = false;
   for (int tryNumber = 1;; ++tryNumber) {
-    // A try after an accepted one (whose translation was unusable) costs the piece again.
-    if (!share.HoldFor(accepted ? characters : 0))
+    // A try after a counted one (whose translation was unusable or never came) costs the piece
+    // again.
+    if (!share.HoldFor(counted ? characters : 0))
       return LegResult::Failed(share.RefusalNotice(characters));
     if (!turn.Wait(context.stop))
       return LegResult::Stopped();
     const auto tryStart = std::chrono::steady_clock::now();
     const std::string answer = net::FormPost(settings.baiduUrl, "POST", body, options);
-    // The service counts every request it answered without an error, even one whose answer
-    // comes back after a stop.
-    if (IsWholeBaiduAnswer(answer)) {
-      const auto code = BaiduErrorCode(answer);
-      if (!code || ClassifyBaiduError(*code) == BaiduErrorKind::kSuccess) {
-        share.Accepted(characters, accepted);
-        accepted = true;
+    // The service bills every request it translated, even one whose answer comes back after a
+    // stop, and one whose answer was lost on the way may have been translated too. Only a
+    // whole answer with an error code says for sure that nothing was billed.
+    const bool billed = [&] {
+      if (!failure.Failed() && IsWholeBaiduAnswer(answer)) {
+        const auto code = BaiduErrorCode(answer);
+        return !code || ClassifyBaiduError(*code) == BaiduErrorKind::kSuccess;
       }
+      return MayHaveBeenBilled(failure);
+    }();
+    if (billed) {
+      share.Counted(characters, counted);
+      counted = true;
     }
     if (context.stop.stop_requested())
       return LegResult::Stopped();

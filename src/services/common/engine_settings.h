@@ -43,9 +43,10 @@ struct EngineSettings {
   // the Paraphraser when absent (spaced at the edition's rate). Without one (a leg run on its
   // own) requests are not paced.
   std::shared_ptr<RequestPacer> baiduPacer;
-  // This month's use of the services: Baidu's accepted characters are counted here, and a
-  // Baidu request that would pass the edition's free amount is not sent unless the account
-  // allows it. None: nothing is counted or guarded.
+  // This month's use of the services: the characters of every Baidu request that went out
+  // (and may have been billed) are counted here, and a Baidu request that would pass the
+  // edition's free amount is not sent unless the account allows it. None: nothing is counted
+  // or guarded.
   std::shared_ptr<UsageLedger> usage;
   // The longest text one request carries, in characters as the service counts them; a longer
   // text goes in pieces. Baidu: 0 means the edition's longest request (1000 or 6000).
@@ -72,8 +73,9 @@ struct EngineSettings {
   std::shared_ptr<SecondServiceStore> secondService;
   // The clock of the Tencent signature, in Unix seconds; empty means UnixTimeNow.
   std::function<std::int64_t()> unixClock;
-  // Told, on the worker's thread, how many characters each request the service accepted
-  // carried (Tencent's free amount counts them). Empty: not told.
+  // Told, on the worker's thread, how many characters each Tencent request that may have been
+  // charged carried (a translation, also one that arrives with a stop or is too long to use,
+  // and a try whose answer was lost). Empty: not told.
   std::function<void(Service service, std::size_t characters)> usageReport;
   // Told, on the thread of a job's last worker, once every worker of the job has ended (for
   // instance so that the UI thread saves this month's use). Must not block. Empty: not told.

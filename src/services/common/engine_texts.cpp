@@ -46,7 +46,7 @@ bool IsEngineNotice(std::string_view firstLine) {
   for (const std::string* notice :
        {&WaitingNotice(), &LoadFailedNotice(), &ModifyFailedNotice(), &SogouFailureText(),
         &WorkerFailedText(false), &WorkerFailedText(true), &WorkerStartFailedText(),
-        &FreeAmountUsedUpHeading()}) {
+        &FreeAmountUsedUpHeading(), &UnreadableUseHeading()}) {
     if (firstLine == *notice)
       return true;
   }

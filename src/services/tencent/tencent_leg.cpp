@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "net/http_request.h"
+#include "services/common/billed_try.h"
 #include "services/common/engine_texts.h"
 #include "services/common/piecewise_translation.h"
 #include "services/common/retry_pause.h"
@@ -71,10 +72,19 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
       return LegResult::Stopped();
     const auto tryStart = std::chrono::steady_clock::now();
     const TryOutcome outcome = Send(body, host, keys, context);
+    const TencentAnswer answer = ReadTencentAnswer(outcome.body);
+    // The service bills every translation it made: also one whose answer arrives with a stop
+    // or is too long to use, and perhaps one whose answer was lost on the way. An error answer
+    // costs nothing.
+    bool billed = MayHaveBeenBilled(outcome.failure);
+    if (!outcome.failure.Failed())
+      billed = answer.kind == TencentAnswer::Kind::kTranslated ||
+               (answer.kind != TencentAnswer::Kind::kError && billed);
+    if (billed && settings.usageReport)
+      settings.usageReport(Service::kTencent, CountCodePoints(text));
     if (context.stop.stop_requested())
       return LegResult::Stopped();
 
-    const TencentAnswer answer = ReadTencentAnswer(outcome.body);
     RetryReason reason =
         ReasonOfTry(outcome.failure, outcome.body.empty() ? RetryCause::kBrokenAnswer
                                                           : RetryCause::kUnreadableAnswer);
@@ -82,11 +92,8 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
     if (answer.kind == TencentAnswer::Kind::kTranslated) {
       turn.Answered();
       // A translation far longer than its source is a failed try.
-      if (std::string translation = answer.text; text::FitsSource(text, translation)) {
-        if (settings.usageReport)
-          settings.usageReport(Service::kTencent, CountCodePoints(text));
+      if (std::string translation = answer.text; text::FitsSource(text, translation))
         return LegResult::Translated(std::move(translation));
-      }
       reason = ServiceReason(RetryCause::kTooLongTranslation, {});
     } else if (answer.kind == TencentAnswer::Kind::kError) {
       const RetryReason busy =
