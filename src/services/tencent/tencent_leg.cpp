@@ -74,7 +74,9 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
     if (context.stop.stop_requested())
       return LegResult::Stopped();
 
-    const TencentAnswer answer = ReadTencentAnswer(outcome.body);
+    // A transfer that failed brings no answer, whatever part of a body came with it.
+    const TencentAnswer answer =
+        outcome.failure.Failed() ? TencentAnswer{} : ReadTencentAnswer(outcome.body);
     RetryReason reason =
         ReasonOfTry(outcome.failure, outcome.body.empty() ? RetryCause::kBrokenAnswer
                                                           : RetryCause::kUnreadableAnswer);
