@@ -5,9 +5,11 @@
 
 #include "accounts/usage_ledger.h"
 #include "app/baidu_account_rows.h"
+#include "app/control_table.h"
 #include "app/second_service_rows.h"
 #include "app/window_texts.h"
 #include "config/save_notice.h"
+#include "config/settings_save.h"
 #include "text/byte_text.h"
 #include "text/encoding.h"
 
@@ -49,13 +51,19 @@ void SettingsForm::SaveClicked() {
     settings.appId = text::TrimWhiteSpace(Field("编辑框1"));
     settings.appKey = text::TrimWhiteSpace(Field("编辑框2"));
 
-    const config::SaveResult saved =
-        config::SaveConfig(settings.title, settings.appId, settings.appKey);
-    target_.ApplySettings(settings);  // the next request of any worker uses these
+    const config::BaiduAccountSettings account = ReadBaiduAccountRows(view_);
+    const engine::SecondServiceChoice choice = ReadSecondServiceRows(view_);
+    const bool useTencent = choice.service == engine::SecondService::kTencent;
+
+    // One replacement of Config.ini for the whole window.
+    const config::SaveResult saved = config::SaveWindowSettings(
+        {settings, account, {useTencent, choice.tencent.secretId, choice.tencent.secretKey}});
+    // In force whether or not they reached the file.
+    target_.ApplySettings(settings);     // the next request of any worker uses these
+    target_.ApplyBaiduAccount(account);  // the next leg uses these, and the pacer at once
+    target_.ApplySecondService(choice);  // the next job started uses these
     if (!saved)
       notice = config::SaveFailureNotice(saved);
-    SaveBaiduAccountRows(view_, target_, notice);
-    SaveSecondServiceRows(view_, target_, notice);
   } catch (const std::bad_alloc&) {
     view_.ShowWarning(Utf16(SaveErrorNotice("内存不足")));
     return;

@@ -7,6 +7,7 @@
 #include "config/config_location.h"
 #include "config/profile_file.h"
 #include "config/save_entries.h"
+#include "config/settings_entries.h"
 #include "text/ascii_text.h"
 
 namespace sorvel::config {
@@ -38,13 +39,6 @@ bool IsMonth(std::string_view month) {
   return number >= 1 && number <= 12;
 }
 
-std::array<ProfileEntry, 2> AccountEntries(const BaiduAccountSettings& account) {
-  return {{
-      {"Options", "BaiduEdition", kEditionNames[static_cast<std::size_t>(account.edition)]},
-      {"Options", "BaiduBeyondFree", account.beyondFree ? "1" : "0"},
-  }};
-}
-
 std::array<ProfileEntry, 3> UsageEntries(const StoredUsage& usage) {
   return {{
       {"Usage", "Month", usage.month},
@@ -54,6 +48,13 @@ std::array<ProfileEntry, 3> UsageEntries(const StoredUsage& usage) {
 }
 
 }  // namespace
+
+std::array<ProfileEntry, 2> BaiduAccountEntries(const BaiduAccountSettings& account) {
+  return {{
+      {"Options", "BaiduEdition", kEditionNames[static_cast<std::size_t>(account.edition)]},
+      {"Options", "BaiduBeyondFree", account.beyondFree ? "1" : "0"},
+  }};
+}
 
 BaiduAccountSettings LoadBaiduAccount() {
   try {
@@ -79,11 +80,11 @@ BaiduAccountSettings LoadBaiduAccount(const fs::path& file) {
 }
 
 SaveResult SaveBaiduAccount(const BaiduAccountSettings& account) {
-  return SaveEntries([&] { return AccountEntries(account); });
+  return SaveEntries([&] { return BaiduAccountEntries(account); });
 }
 
 SaveResult SaveBaiduAccount(const fs::path& file, const BaiduAccountSettings& account) {
-  return SaveEntries(file, [&] { return AccountEntries(account); });
+  return SaveEntries(file, [&] { return BaiduAccountEntries(account); });
 }
 
 StoredUsage LoadUsage() {
