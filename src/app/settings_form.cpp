@@ -36,6 +36,22 @@ void SettingsForm::Load() {
   view_.SetFieldText("编辑框2", Utf16(stored.appKey));
   LoadBaiduAccountRows(view_, target_);
   LoadSecondServiceRows(view_);
+  // Secrets open hidden: someone may be looking over the user's shoulder.
+  const ControlTable controls = SettingsControls();
+  for (const ControlEntry& control : controls) {
+    if (const ControlEntry* field = RevealedField(controls, control)) {
+      view_.SetChecked(control.name, false);
+      view_.ShowSecret(field->name, false);
+    }
+  }
+}
+
+void SettingsForm::RevealToggled(std::string_view toggle) {
+  const ControlTable controls = SettingsControls();
+  if (const ControlEntry* control = FindControl(controls, toggle)) {
+    if (const ControlEntry* field = RevealedField(controls, *control))
+      view_.ShowSecret(field->name, view_.Checked(toggle));
+  }
 }
 
 std::string SettingsForm::Field(std::string_view name) const {

@@ -13,6 +13,9 @@ namespace sorvel::win {
 namespace {
 
 constexpr wchar_t kClassName[] = L"SorvelSettingsWindow";
+// What a hidden secret shows for each character: a dot (U+25CF), as the common controls'
+// password style draws it.
+constexpr WPARAM kSecretDot = 0x25CF;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 void RegisterClassOnce(WNDPROC windowProc) {
@@ -102,6 +105,8 @@ LRESULT SettingsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
           form_.ApplyClicked();
         else if (clicked != nullptr && std::string_view(clicked->name) == "按钮3")
           form_.TencentKeysClicked();
+        else if (clicked != nullptr && clicked->kind == app::ControlKind::kRevealToggle)
+          form_.RevealToggled(clicked->name);
       }
       return 0;
     case DM_GETDEFID:
@@ -154,6 +159,12 @@ bool SettingsWindow::Checked(std::string_view name) const {
 
 void SettingsWindow::SetChecked(std::string_view name, bool checked) {
   SendMessageW(Control(name), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void SettingsWindow::ShowSecret(std::string_view field, bool shown) {
+  HWND edit = Control(field);
+  SendMessageW(edit, EM_SETPASSWORDCHAR, shown ? 0 : kSecretDot, 0);
+  InvalidateRect(edit, nullptr, TRUE);
 }
 
 void SettingsWindow::ShowWarning(std::u16string_view message) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -194,6 +195,34 @@ TEST_F(SettingsFormTest, WithoutAConverterTheStoredSettingsAreNeverBlanked) {
   ASSERT_EQ(target_.applied.size(), 1u);
   EXPECT_EQ(target_.applied[0].appId, "2015063000000001");
   EXPECT_TRUE(view_.closed);
+}
+
+// The key and the SecretKey open as dots; each 显示 box shows its own field in the clear while
+// it is ticked. The APPID and the SecretId are never hidden.
+TEST_F(SettingsFormTest, SecretsShowAsDotsUntilTheirRevealBoxIsTicked) {
+  using Shown = std::map<std::string, bool, std::less<>>;
+  view_.SetChecked("显示框1", true);  // as left by an earlier opening
+  form_.Load();
+  EXPECT_EQ(view_.secretsShown, (Shown{{"编辑框2", false}, {"编辑框5", false}}));
+  EXPECT_FALSE(view_.Checked("显示框1"));
+  EXPECT_FALSE(view_.Checked("显示框2"));
+
+  const struct {
+    const char* toggle;
+    bool ticked;
+    Shown shown;
+  } steps[] = {
+      {"显示框1", true, {{"编辑框2", true}, {"编辑框5", false}}},
+      {"显示框2", true, {{"编辑框2", true}, {"编辑框5", true}}},
+      {"显示框1", false, {{"编辑框2", false}, {"编辑框5", true}}},
+      {"复选框1", true, {{"编辑框2", false}, {"编辑框5", true}}},  // no 显示 box
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.toggle);
+    view_.SetChecked(step.toggle, step.ticked);
+    form_.RevealToggled(step.toggle);
+    EXPECT_EQ(view_.secretsShown, step.shown);
+  }
 }
 
 TEST_F(SettingsFormTest, ApplyOpensTheProductPageAndLeavesTheWindowAsItIs) {
