@@ -2,7 +2,6 @@
 
 #include "accounts/baidu_edition.h"
 #include "accounts/usage_texts.h"
-#include "config/save_notice.h"
 #include "text/encoding.h"
 
 namespace sorvel::app {
@@ -30,16 +29,13 @@ void LoadBaiduAccountRows(SettingsView& view, SettingsTarget& target) {
                                         : engine::MonthlyUseLine(use.tencent, tencentFree))));
 }
 
-void SaveBaiduAccountRows(SettingsView& view, SettingsTarget& target, std::string& notice) {
+config::BaiduAccountSettings ReadBaiduAccountRows(const SettingsView& view) {
   config::BaiduAccountSettings account;
   const int choice = view.Choice("选择框1");
   if (choice > 0 && choice < kEditionCount)
     account.edition = static_cast<engine::BaiduEdition>(choice);
   account.beyondFree = view.Checked("复选框1");
-  const config::SaveResult saved = config::SaveBaiduAccount(account);
-  target.ApplyBaiduAccount(account);  // the next leg uses these, and the pacer at once
-  if (!saved && notice.empty())
-    notice = config::SaveFailureNotice(saved);
+  return account;
 }
 
 }  // namespace sorvel::app

@@ -63,7 +63,8 @@ const ControlEntry kSettingsControls[] = {
     {"标签1", 301, kLeftLabel, nullptr, At(25, 40, 80, 25), "APPID：", kGui},
     {"编辑框1", 101, kField, nullptr, At(110, 40, 250, 25), "", kGui},
     {"标签2", 302, kLeftLabel, nullptr, At(21, 75, 80, 25), " KEY：", kGui},
-    {"编辑框2", 102, kField, nullptr, At(110, 75, 250, 25), "", kGui},
+    {"编辑框2", 102, kSecretField, nullptr, At(110, 75, 200, 25), "", kGui},
+    {"显示框1", 701, kRevealToggle, nullptr, At(314, 75, 46, 25), "显示", kGui},
     {"按钮1", 201, kButton, nullptr, At(45, 110, 95, 30), "一键申请", kGui},
     {"按钮2", 202, kDefaultButton, nullptr, At(220, 110, 95, 30), "保存设置", kGui},
     // The Baidu account: its edition, the free-amount guard and this month's use.
@@ -79,7 +80,8 @@ const ControlEntry kSettingsControls[] = {
     {"标签7", 307, kLeftLabel, nullptr, At(23, 268, 85, 25), "SecretId：", kGui},
     {"编辑框4", 104, kField, nullptr, At(110, 268, 250, 25), "", kGui},
     {"标签8", 308, kLeftLabel, nullptr, At(23, 300, 85, 25), "SecretKey：", kGui},
-    {"编辑框5", 105, kField, nullptr, At(110, 300, 250, 25), "", kGui},
+    {"编辑框5", 105, kSecretField, nullptr, At(110, 300, 200, 25), "", kGui},
+    {"显示框2", 702, kRevealToggle, nullptr, At(314, 300, 46, 25), "显示", kGui},
     {"按钮3", 203, kButton, nullptr, At(110, 332, 130, 26), "获取腾讯云密钥", kGui},
     // The program's version, small, in the free space right of 获取腾讯云密钥.
     {"版本标签", 310, kCentredLabel, nullptr, At(250, 335, 110, 20), kVersionLine, kShare},
@@ -186,6 +188,16 @@ const ControlEntry* DefaultButton(ControlTable table) {
   for (const ControlEntry& control : table) {
     if (control.kind == ControlKind::kDefaultButton)
       return &control;
+  }
+  return nullptr;
+}
+
+const ControlEntry* RevealedField(ControlTable table, const ControlEntry& toggle) {
+  if (toggle.kind != ControlKind::kRevealToggle)
+    return nullptr;
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    if (&table[i] == &toggle || table[i].id == toggle.id)
+      return table[i - 1].kind == ControlKind::kSecretField ? &table[i - 1] : nullptr;
   }
   return nullptr;
 }

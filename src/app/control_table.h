@@ -26,6 +26,9 @@ enum class ControlKind {
   kChoice,        // a drop-down list to choose one of its items; `text` holds the items, one
                   // per line ('\n' between them); `place` is its closed size
   kCheckBox,      // a box to tick, with its caption to the right
+  kSecretField,   // single-line edit box whose text shows as dots
+  kRevealToggle,  // a small box to tick, captioned 显示, beside the kSecretField just before it
+                  // in the table: ticked, that field's text shows in the clear
 };
 
 enum class FontRole {
@@ -115,6 +118,10 @@ LayoutSize MainFirstClient(bool fifthResult);
 LayoutSize MainOuterSize(bool fifthResult);
 // 编辑框6, 分组框6 and what sits in it.
 bool InFifthResultRow(const ControlEntry& control);
+
+// The kSecretField a kRevealToggle shows in the clear (the control just before it in the
+// table), or null for any other control.
+const ControlEntry* RevealedField(ControlTable table, const ControlEntry& toggle);
 
 // The items of a kChoice control, in order.
 std::vector<std::string_view> ChoiceItems(const ControlEntry& control);

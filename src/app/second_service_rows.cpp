@@ -1,7 +1,6 @@
 #include "app/second_service_rows.h"
 
 #include "config/config.h"
-#include "config/save_notice.h"
 #include "text/byte_text.h"
 #include "text/encoding.h"
 
@@ -34,17 +33,6 @@ engine::SecondServiceChoice ReadSecondServiceRows(const SettingsView& view) {
   choice.tencent.secretId = TrimmedField(view, kSecretIdField);
   choice.tencent.secretKey = TrimmedField(view, kSecretKeyField);
   return choice;
-}
-
-void SaveSecondServiceRows(const SettingsView& view, SettingsTarget& target, std::string& notice) {
-  const engine::SecondServiceChoice choice = ReadSecondServiceRows(view);
-  const config::SaveResult saved =
-      config::SaveSecondService(choice.service == engine::SecondService::kTencent,
-                                choice.tencent.secretId, choice.tencent.secretKey);
-  // The next job uses the choice whether or not it reached the file.
-  target.ApplySecondService(choice);
-  if (!saved && notice.empty())
-    notice = config::SaveFailureNotice(saved);
 }
 
 }  // namespace sorvel::app

@@ -22,12 +22,7 @@ inline constexpr int kTencentItem = 1;
 // The rows show what Config.ini holds: the chosen service and the keys in clear.
 void LoadSecondServiceRows(SettingsView& view);
 
-// What the rows hold now, the keys trimmed of white space.
+// What the rows hold now, the keys trimmed of white space, to be saved and put into force.
 engine::SecondServiceChoice ReadSecondServiceRows(const SettingsView& view);
-
-// Stores the rows (the keys trimmed and scrambled) and puts them into force through the
-// target, whether or not Config.ini could be written. When it could not, and `notice` is still
-// empty, `notice` becomes the reason, so a save that fails is told once.
-void SaveSecondServiceRows(const SettingsView& view, SettingsTarget& target, std::string& notice);
 
 }  // namespace sorvel::app

@@ -7,9 +7,11 @@
 #include "accounts/usage_ledger.h"
 #include "app/baidu_account_rows.h"
 #include "app/button_commands.h"
+#include "app/control_table.h"
 #include "app/second_service_rows.h"
 #include "app/window_texts.h"
 #include "config/save_notice.h"
+#include "config/settings_save.h"
 #include "config/usage_file.h"
 #include "text/byte_text.h"
 #include "text/encoding.h"
@@ -36,6 +38,22 @@ void SettingsForm::Load() {
   view_.SetFieldText("编辑框2", Utf16(stored.appKey));
   LoadBaiduAccountRows(view_, target_);
   LoadSecondServiceRows(view_);
+  // Secrets open hidden: someone may be looking over the user's shoulder.
+  const ControlTable controls = SettingsControls();
+  for (const ControlEntry& control : controls) {
+    if (const ControlEntry* field = RevealedField(controls, control)) {
+      view_.SetChecked(control.name, false);
+      view_.ShowSecret(field->name, false);
+    }
+  }
+}
+
+void SettingsForm::RevealToggled(std::string_view toggle) {
+  const ControlTable controls = SettingsControls();
+  if (const ControlEntry* control = FindControl(controls, toggle)) {
+    if (const ControlEntry* field = RevealedField(controls, *control))
+      view_.ShowSecret(field->name, view_.Checked(toggle));
+  }
 }
 
 std::string SettingsForm::Field(std::string_view name) const {
@@ -51,13 +69,19 @@ void SettingsForm::SaveClicked() {
     settings.appId = text::TrimWhiteSpace(Field("编辑框1"));
     settings.appKey = text::TrimWhiteSpace(Field("编辑框2"));
 
-    const config::SaveResult saved =
-        config::SaveConfig(settings.title, settings.appId, settings.appKey);
-    target_.ApplySettings(settings);  // the next request of any worker uses these
+    const config::BaiduAccountSettings account = ReadBaiduAccountRows(view_);
+    const engine::SecondServiceChoice choice = ReadSecondServiceRows(view_);
+    const bool useTencent = choice.service == engine::SecondService::kTencent;
+
+    // One replacement of Config.ini for the whole window.
+    const config::SaveResult saved = config::SaveWindowSettings(
+        {settings, account, {useTencent, choice.tencent.secretId, choice.tencent.secretKey}});
+    // In force whether or not they reached the file.
+    target_.ApplySettings(settings);     // the next request of any worker uses these
+    target_.ApplyBaiduAccount(account);  // the next leg uses these, and the pacer at once
+    target_.ApplySecondService(choice);  // the next job started uses these
     if (!saved)
       notice = config::SaveFailureNotice(saved);
-    SaveBaiduAccountRows(view_, target_, notice);
-    SaveSecondServiceRows(view_, target_, notice);
   } catch (const std::bad_alloc&) {
     view_.ShowWarning(Utf16(SaveErrorNotice("内存不足")));
     return;
@@ -79,8 +103,10 @@ void SettingsForm::ApplyClicked() {
 
 void SettingsForm::ButtonClicked(std::string_view name) {
   const std::optional<SettingsCommand> command = SettingsCommandOf(name);
-  if (!command)
+  if (!command) {
+    RevealToggled(name);  // a 显示 box shows or hides its secret; anything else does nothing
     return;
+  }
   switch (*command) {
     case SettingsCommand::kApply:
       ApplyClicked();

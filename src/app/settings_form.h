@@ -41,6 +41,9 @@ class SettingsView {
   virtual void SetChoice(std::string_view name, int item) = 0;
   virtual bool Checked(std::string_view name) const = 0;
   virtual void SetChecked(std::string_view name, bool checked) = 0;
+  // Shows a secret field's text (kSecretField: the key, the SecretKey) in the clear, or as
+  // dots again.
+  virtual void ShowSecret(std::string_view field, bool shown) = 0;
   // A message box over the settings window; returns when the user has closed it.
   virtual void ShowWarning(std::u16string_view message) = 0;
   // The address in the user's default browser; whether one could be started is not examined.
@@ -53,8 +56,12 @@ class SettingsForm {
  public:
   SettingsForm(SettingsView& view, SettingsTarget& target) : view_(view), target_(target) {}
 
-  // The window opened: its fields show what Config.ini holds, the credentials in clear.
+  // The window opened: its fields show what Config.ini holds, the key and the SecretKey as
+  // dots (their 显示 boxes unticked), the APPID and the SecretId in clear.
   void Load();
+  // A 显示 box (kRevealToggle) was ticked or unticked: the secret field beside it shows its
+  // text in the clear while the box is ticked.
+  void RevealToggled(std::string_view toggle);
   // 保存设置: stores the settings (the title as typed, the APPID and key trimmed of white
   // space, the second service and its keys), puts them into force and closes the window. A
   // save that did not reach Config.ini is put into force all the same and the user is told
@@ -62,7 +69,7 @@ class SettingsForm {
   // typed and says what happened.
   void SaveClicked();
   // A click on a button, by its layout name (按钮1..3): what it does comes from
-  // SettingsButtons().
+  // SettingsButtons(); a click on a 显示 box goes to RevealToggled().
   void ButtonClicked(std::string_view name);
   // 一键申请: the product page in the browser; the window stays open as it is.
   void ApplyClicked();

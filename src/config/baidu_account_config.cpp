@@ -8,6 +8,7 @@
 #include "config/config_location.h"
 #include "config/profile_file.h"
 #include "config/save_entries.h"
+#include "config/settings_entries.h"
 #include "text/ascii_text.h"
 
 namespace sorvel::config {
@@ -61,14 +62,14 @@ bool IsMonth(std::string_view month) {
   return number >= 1 && number <= 12;
 }
 
-std::array<ProfileEntry, 2> AccountEntries(const BaiduAccountSettings& account) {
+}  // namespace
+
+std::array<ProfileEntry, 2> BaiduAccountEntries(const BaiduAccountSettings& account) {
   return {{
       {"Options", "BaiduEdition", kEditionNames[static_cast<std::size_t>(account.edition)]},
       {"Options", "BaiduBeyondFree", account.beyondFree ? "1" : "0"},
   }};
 }
-
-}  // namespace
 
 BaiduAccountSettings LoadBaiduAccount() {
   try {
@@ -94,11 +95,11 @@ BaiduAccountSettings LoadBaiduAccount(const fs::path& file) {
 }
 
 SaveResult SaveBaiduAccount(const BaiduAccountSettings& account) {
-  return SaveEntries([&] { return AccountEntries(account); });
+  return SaveEntries([&] { return BaiduAccountEntries(account); });
 }
 
 SaveResult SaveBaiduAccount(const fs::path& file, const BaiduAccountSettings& account) {
-  return SaveEntries(file, [&] { return AccountEntries(account); });
+  return SaveEntries(file, [&] { return BaiduAccountEntries(account); });
 }
 
 StoredUsage LoadUsage() {

@@ -1,12 +1,14 @@
 #include "config/config.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "config/config_location.h"
 #include "config/credential_scrambler.h"
 #include "config/profile_file.h"
 #include "config/save_entries.h"
+#include "config/settings_entries.h"
 #include "text/ascii_text.h"
 #include "text/byte_text.h"
 #include "text/encoding.h"
@@ -19,7 +21,8 @@ namespace fs = std::filesystem;
 // Config.ini holds GB18030, the program UTF-8: every value changes encoding here and nowhere
 // else. A title or credential of GBK characters is stored exactly as the profile API of the
 // earlier versions stored it; one with characters GBK lacks takes their four-byte forms.
-std::string StoredForm(std::string_view utf8) {
+// nullopt when the text cannot be converted on this machine.
+std::optional<std::string> StoredForm(std::string_view utf8) {
   return text::Utf8ToGb18030(utf8);
 }
 
@@ -28,8 +31,11 @@ std::string ReadValue(const fs::path& file, std::string_view section, std::strin
 }
 
 // The scrambler works on the stored bytes, so a credential's scrambled form is what it was.
-std::string StoredCredential(std::string_view utf8) {
-  return ScrambleCredential(StoredForm(text::TrimWhiteSpace(utf8)));
+std::optional<std::string> StoredCredential(std::string_view utf8) {
+  std::optional<std::string> stored = StoredForm(text::TrimWhiteSpace(utf8));
+  if (!stored)
+    return std::nullopt;
+  return ScrambleCredential(*stored);
 }
 
 std::string ReadCredential(const fs::path& file, std::string_view section, std::string_view key) {
@@ -37,25 +43,37 @@ std::string ReadCredential(const fs::path& file, std::string_view section, std::
       text::Gb18030ToUtf8(DescrambleCredential(ReadProfileString(file, section, key))));
 }
 
+}  // namespace
+
 // Written in this order, each in a section named like its key; one replacement of the file
 // gives the same text as three writes one after another.
-std::array<ProfileEntry, 3> SettingsEntries(const std::string& title, const std::string& appId,
-                                            const std::string& appKey) {
-  return {{
-      {"name", "name", StoredForm(title)},
-      {"APPID", "APPID", StoredCredential(appId)},
-      {"KEY", "KEY", StoredCredential(appKey)},
+std::optional<std::array<ProfileEntry, 3>> SettingsEntries(const Settings& settings) {
+  auto title = StoredForm(settings.title);
+  auto appId = StoredCredential(settings.appId);
+  auto appKey = StoredCredential(settings.appKey);
+  if (!title || !appId || !appKey)
+    return std::nullopt;
+  return std::array<ProfileEntry, 3>{{
+      {"name", "name", std::move(*title)},
+      {"APPID", "APPID", std::move(*appId)},
+      {"KEY", "KEY", std::move(*appKey)},
   }};
 }
 
-std::array<ProfileEntry, 3> SecondServiceEntries(bool useTencent, const std::string& secretId,
-                                                 const std::string& secretKey) {
-  return {{
-      {"Options", "SecondService", useTencent ? "tencent" : "sogou"},
-      {"Tencent", "SecretId", StoredCredential(secretId)},
-      {"Tencent", "SecretKey", StoredCredential(secretKey)},
+std::optional<std::array<ProfileEntry, 3>> SecondServiceEntries(
+    const SecondServiceSettings& second) {
+  auto secretId = StoredCredential(second.secretId);
+  auto secretKey = StoredCredential(second.secretKey);
+  if (!secretId || !secretKey)
+    return std::nullopt;
+  return std::array<ProfileEntry, 3>{{
+      {"Options", "SecondService", second.useTencent ? "tencent" : "sogou"},
+      {"Tencent", "SecretId", std::move(*secretId)},
+      {"Tencent", "SecretKey", std::move(*secretKey)},
   }};
 }
+
+namespace {
 
 // A region name as the service spells them: "ap-beijing", "na-siliconvalley".
 bool IsRegionName(std::string_view region) {
@@ -82,12 +100,12 @@ Settings LoadConfig(const fs::path& file) {
 
 SaveResult SaveConfig(const std::string& title, const std::string& appId,
                       const std::string& appKey) {
-  return SaveEntries([&] { return SettingsEntries(title, appId, appKey); });
+  return SaveEntries([&] { return SettingsEntries({title, appId, appKey}); });
 }
 
 SaveResult SaveConfig(const fs::path& file, const std::string& title, const std::string& appId,
                       const std::string& appKey) {
-  return SaveEntries(file, [&] { return SettingsEntries(title, appId, appKey); });
+  return SaveEntries(file, [&] { return SettingsEntries({title, appId, appKey}); });
 }
 
 Endpoints LoadEndpoints() {
@@ -128,12 +146,12 @@ SecondServiceSettings LoadSecondService(const fs::path& file) {
 
 SaveResult SaveSecondService(bool useTencent, const std::string& secretId,
                              const std::string& secretKey) {
-  return SaveEntries([&] { return SecondServiceEntries(useTencent, secretId, secretKey); });
+  return SaveEntries([&] { return SecondServiceEntries({useTencent, secretId, secretKey}); });
 }
 
 SaveResult SaveSecondService(const fs::path& file, bool useTencent, const std::string& secretId,
                              const std::string& secretKey) {
-  return SaveEntries(file, [&] { return SecondServiceEntries(useTencent, secretId, secretKey); });
+  return SaveEntries(file, [&] { return SecondServiceEntries({useTencent, secretId, secretKey}); });
 }
 
 }  // namespace sorvel::config

@@ -13,6 +13,8 @@ enum class FileOutcome {
   kFolderNotWritable,  // the folder that should hold the file cannot be written (or made)
   kWriteFailed,        // the new text could not be written (disk full, out of memory, ...)
   kInvalidName,        // a section or key name that would break the file
+  kNotConvertible,     // (writes only) a value cannot be put into the file's encoding: no
+                       // converter for it on this machine; the file is left as it is
 };
 
 }  // namespace sorvel::config

@@ -1,11 +1,16 @@
 #include "config/profile_file.h"
 
+#include <atomic>
+
 #include "config/file_io.h"
+#include "config/file_replacements.h"
 
 namespace sorvel::config {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::atomic<std::uint64_t> replacements{0};
 
 fs::path FollowLinks(const fs::path& file) {
   std::error_code error;
@@ -68,7 +73,12 @@ FileOutcome WriteProfileStrings(const fs::path& file, std::span<const ProfileEnt
   // Any other line of a file that cannot be read would be lost: it is left as it is.
   if (old.outcome != FileOutcome::kDone && old.outcome != FileOutcome::kMissing)
     return old.outcome;
+  replacements.fetch_add(1);
   return ReplaceFileContents(target, SetProfileValues(old.text, entries));
+}
+
+std::uint64_t ProfileFileReplacements() {
+  return replacements.load();
 }
 
 }  // namespace sorvel::config

@@ -21,6 +21,12 @@ std::string SaveFailureNotice(const SaveResult& result) {
                    ? "程序所在的文件夹不能写入，设置无法保存。"
                    : "程序所在文件夹和用户配置文件夹都不能写入，设置无法保存。";
       break;
+    case FileOutcome::kNotConvertible:
+      notice =
+          "设置中的中文等字符无法转换为 Config.ini 的编码（GB18030）：这台电脑缺少文字编码转换组件"
+          "（例如精简过的系统没有 glibc 的 gconv 模块）。为免清空已保存的设置，Config.ini "
+          "已原样保留，没有改写。";
+      break;
     case FileOutcome::kWriteFailed:
       notice = "写入 Config.ini 时出错（例如磁盘已满），设置没有保存。";
       break;

@@ -22,9 +22,11 @@ QWidget* Make(const app::ControlEntry& control, QWidget& parent) {
       box->setPlainText(text);  // the layout's own text raises no change the window handles
       return box;
     }
-    case app::ControlKind::kField: {
+    case app::ControlKind::kField:
+    case app::ControlKind::kSecretField: {
       auto* field = new QLineEdit(text, &parent);
-      field->setEchoMode(QLineEdit::Normal);  // the key is shown in clear
+      field->setEchoMode(control.kind == app::ControlKind::kSecretField ? QLineEdit::Password
+                                                                        : QLineEdit::Normal);
       return field;
     }
     case app::ControlKind::kButton:
@@ -45,6 +47,7 @@ QWidget* Make(const app::ControlEntry& control, QWidget& parent) {
       return choice;
     }
     case app::ControlKind::kCheckBox:
+    case app::ControlKind::kRevealToggle:
       return new QCheckBox(text, &parent);
     case app::ControlKind::kCentredLabel:
     case app::ControlKind::kLeftLabel: {

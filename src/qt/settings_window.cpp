@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <algorithm>
+#include <string>
 
 #include "app/button_commands.h"
 #include "app/url_opener.h"
@@ -36,6 +37,13 @@ SettingsWindow::SettingsWindow(app::SettingsTarget& target, QWidget* mainWindow,
   for (const app::SettingsButton& button : app::SettingsButtons()) {
     connect(controls_->Get<QPushButton>(button.name), &QPushButton::clicked, this,
             [this, name = button.name] { form_.ButtonClicked(name); });
+  }
+  for (const app::ControlEntry& control : app::SettingsControls(reason)) {
+    if (control.kind != app::ControlKind::kRevealToggle)
+      continue;
+    const std::string name = control.name;
+    connect(controls_->Get<QCheckBox>(name), &QCheckBox::toggled, this,
+            [this, name] { form_.RevealToggled(name); });
   }
   form_.Load();
 }
@@ -72,6 +80,11 @@ bool SettingsWindow::Checked(std::string_view name) const {
 void SettingsWindow::SetChecked(std::string_view name, bool checked) {
   if (auto* box = controls_->Get<QCheckBox>(name))
     box->setChecked(checked);
+}
+
+void SettingsWindow::ShowSecret(std::string_view field, bool shown) {
+  if (auto* edit = controls_->Get<QLineEdit>(field))
+    edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
 }
 
 void SettingsWindow::ShowWarning(std::u16string_view message) {

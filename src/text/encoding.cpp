@@ -2,10 +2,61 @@
 // platform file each (encoding_iconv.cpp, encoding_win.cpp).
 #include "text/encoding.h"
 
+#include <algorithm>
+#include <atomic>
+
+#include "text/encoding_testing.h"
 #include "text/gb18030_platform.h"
 
 namespace sorvel::text {
 namespace {
+
+std::atomic<bool> converterMissingForTesting{false};
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::optional<std::string> Decode(std::string_view gb18030) {
+  if (converterMissingForTesting.load())
+    return std::nullopt;
+  return DecodeGb18030(gb18030);
+}
+
+std::optional<std::string> Encode(std::string_view validUtf8) {
+  if (converterMissingForTesting.load())
+    return std::nullopt;
+  return EncodeGb18030(validUtf8);
+}
+
+// Without a converter: ASCII as it is, and one U+FFFD for each character beyond it, found by
+// the shape of GB18030's codes (a lead byte and a trail byte, or lead, digit, lead, digit).
+std::string AsciiOfGb18030(std::string_view s) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const auto isLead = [&](std::size_t i) { return i < s.size() && at(i) >= 0x81 && at(i) <= 0xFE; };
+  const auto isDigit = [&](std::size_t i) {
+    return i < s.size() && at(i) >= 0x30 && at(i) <= 0x39;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    if (at(i) < 0x80) {
+      out.push_back(s[i++]);
+      continue;
+    }
+    AppendUtf8(out, at(i) == 0x80 ? U'€' : kReplacementCharacter);
+    if (!isLead(i)) {
+      i += 1;
+    } else if (isDigit(i + 1) && isLead(i + 2) && isDigit(i + 3)) {
+      i += 4;
+    } else if (i + 1 < s.size() && at(i + 1) >= 0x40 && at(i + 1) != 0x7F && at(i + 1) != 0xFF) {
+      i += 2;
+    } else {
+      i += 1;
+    }
+  }
+  return out;
+}
 
 bool IsHighSurrogate(char32_t c) {
   return c >= 0xD800 && c <= 0xDBFF;
@@ -112,20 +163,38 @@ std::string ValidUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string Utf8ToGb18030(std::string_view utf8) {
+void SetGb18030ConverterMissingForTesting(bool missing) {
+  converterMissingForTesting.store(missing);
+}
+
+std::string Gb18030ToUtf8(std::string_view gb18030) {
+  if (IsAscii(gb18030))
+    return std::string(gb18030);
+  if (std::optional<std::string> utf8 = Decode(gb18030))
+    return std::move(*utf8);
+  return AsciiOfGb18030(gb18030);
+}
+
+std::optional<std::string> Utf8ToGb18030(std::string_view utf8) {
+  if (IsAscii(utf8))
+    return std::string(utf8);
   // GB18030 writes € as A2 E3, code page 936 as 0x80: the file keeps code page 936's byte.
   constexpr std::string_view kEuro = "€";
   const std::string valid = ValidUtf8(utf8);
   const std::string_view text = valid;
   std::string out;
   std::size_t pos = 0;
-  for (std::size_t euro = text.find(kEuro); euro != std::string_view::npos;
-       euro = text.find(kEuro, pos)) {
-    out += EncodeGb18030(text.substr(pos, euro - pos));
+  for (std::size_t euro = text.find(kEuro);; euro = text.find(kEuro, pos)) {
+    const std::optional<std::string> part =
+        Encode(text.substr(pos, euro == std::string_view::npos ? euro : euro - pos));
+    if (!part)
+      return std::nullopt;
+    out += *part;
+    if (euro == std::string_view::npos)
+      break;
     out.push_back('\x80');
     pos = euro + kEuro.size();
   }
-  out += EncodeGb18030(text.substr(pos));
   return out;
 }
 

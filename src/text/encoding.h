@@ -12,6 +12,7 @@
 // UTF-8 sequence one U+FFFD for its longest valid start, a lone surrogate one U+FFFD).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,10 +43,15 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 
 // Config.ini's side: GB18030 bytes, through the platform's converter (encoding_iconv.cpp,
 // encoding_win.cpp). Every Unicode character has a GB18030 form, so a round trip keeps every
-// text; bytes that are no GB18030 become U+FFFD. The euro sign is written as code page 936
-// writes it (the single byte 0x80, which the Windows profile API of a Chinese system reads as
-// €), and that byte reads back as €.
+// text; bytes that are no GB18030 become U+FFFD, a sequence cut off by the end of the text one
+// U+FFFD for its lead byte, the bytes after it read on their own. The euro sign is written as
+// code page 936 writes it (the single byte 0x80, which the Windows profile API of a Chinese
+// system reads as €), and that byte reads back as €.
+// ASCII needs no converter. When the platform's converter cannot be used (a C library
+// without its conversion modules), reading keeps ASCII and gives one U+FFFD for each other
+// character, and writing a text beyond ASCII gives nullopt: a caller must never store a blank
+// in its place.
 std::string Gb18030ToUtf8(std::string_view gb18030);
-std::string Utf8ToGb18030(std::string_view utf8);
+std::optional<std::string> Utf8ToGb18030(std::string_view utf8);
 
 }  // namespace sorvel::text

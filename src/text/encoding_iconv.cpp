@@ -31,12 +31,13 @@ class Iconv {
 // Converts `input` and hands each fault to `onFault`, which appends its replacement and says
 // how many bytes of the input it takes (the offending bytes that remain, at least one).
 template <typename OnFault>
-std::string Convert(const char* to, const char* from, std::string_view input, OnFault onFault) {
+std::optional<std::string> Convert(const char* to, const char* from, std::string_view input,
+                                   OnFault onFault) {
   std::string out;
-  if (input.empty())
-    return out;
   Iconv cv(to, from);
   if (!cv.Ok())
+    return std::nullopt;  // glibc without its gconv modules, say
+  if (input.empty())
     return out;
   out.reserve(input.size() * 2);
   std::vector<char> buf(input.size() * 2 + 16);
@@ -61,21 +62,21 @@ std::string Convert(const char* to, const char* from, std::string_view input, On
 
 }  // namespace
 
-std::string Gb18030ToUtf8(std::string_view gb18030) {
+std::optional<std::string> DecodeGb18030(std::string_view gb18030) {
   return Convert("UTF-8", "GB18030", gb18030,
-                 [](std::string& out, std::string_view rest, int error) -> std::size_t {
+                 [](std::string& out, std::string_view rest, int) -> std::size_t {
                    if (rest.front() == '\x80') {
                      AppendUtf8(out, U'€');  // code page 936's single byte for it
                      return 1;
                    }
                    AppendUtf8(out, kReplacementCharacter);
-                   // A sequence cut off by the end of the text is one fault; a lead byte with
-                   // a wrong byte after it takes only itself, the next byte may be a character.
-                   return error == EINVAL ? rest.size() : 1;
+                   // A lead byte with a wrong byte after it, or cut off by the end of the
+                   // text, takes only itself: the bytes after it may be characters.
+                   return 1;
                  });
 }
 
-std::string EncodeGb18030(std::string_view validUtf8) {
+std::optional<std::string> EncodeGb18030(std::string_view validUtf8) {
   // GB18030 has a form for every Unicode character: valid UTF-8 always converts.
   return Convert("GB18030", "UTF-8", validUtf8,
                  [](std::string& out, std::string_view rest, int) -> std::size_t {

@@ -64,7 +64,7 @@ struct Decoded {
 };
 
 // The character at `i` (a byte of 0x80 or above); a fault takes one byte, a sequence cut off
-// by the end of the text all that is left.
+// by the end of the text too.
 Decoded DecodeAt(std::string_view s, std::size_t i) {
   const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
   const std::size_t left = s.size() - i;
@@ -85,7 +85,7 @@ Decoded DecodeAt(std::string_view s, std::size_t i) {
   if (!IsDigitByte(at(1)))
     return {std::nullopt, 1};
   if (left < 4)
-    return {std::nullopt, left};  // cut off: one fault for the rest
+    return {std::nullopt, 1};  // cut off: the bytes after the lead byte read on their own
   if (const auto character = Gb18030FourByteCharacter(s.substr(i, 4)))
     return {character, 4};
   return {std::nullopt, 1};
@@ -93,7 +93,7 @@ Decoded DecodeAt(std::string_view s, std::size_t i) {
 
 }  // namespace
 
-std::string Gb18030ToUtf8(std::string_view gb18030) {
+std::optional<std::string> DecodeGb18030(std::string_view gb18030) {
   std::string out;
   out.reserve(gb18030.size() * 2);
   for (std::size_t i = 0; i < gb18030.size();) {
@@ -108,7 +108,7 @@ std::string Gb18030ToUtf8(std::string_view gb18030) {
   return out;
 }
 
-std::string EncodeGb18030(std::string_view validUtf8) {
+std::optional<std::string> EncodeGb18030(std::string_view validUtf8) {
   std::string out;
   out.reserve(validUtf8.size());
   for (std::size_t i = 0; i < validUtf8.size();) {

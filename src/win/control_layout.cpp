@@ -38,6 +38,8 @@ WindowKind KindOf(app::ControlKind kind) {
               WS_EX_CLIENTEDGE};
     case ControlKind::kField:
       return {WC_EDITW, WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE};
+    case ControlKind::kSecretField:
+      return {WC_EDITW, WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT | ES_PASSWORD, WS_EX_CLIENTEDGE};
     case ControlKind::kButton:
       return {WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER, 0};
     case ControlKind::kDefaultButton:
@@ -51,6 +53,7 @@ WindowKind KindOf(app::ControlKind kind) {
     case ControlKind::kChoice:
       return {WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
     case ControlKind::kCheckBox:
+    case ControlKind::kRevealToggle:
       return {WC_BUTTONW, WS_TABSTOP | BS_AUTOCHECKBOX, 0};
   }
   return {WC_STATICW, 0, 0};

@@ -17,6 +17,9 @@ namespace sorvel::win {
 namespace {
 
 constexpr wchar_t kClassName[] = L"SorvelSettingsWindow";
+// What a hidden secret shows for each character: a dot (U+25CF), as the common controls'
+// password style draws it.
+constexpr WPARAM kSecretDot = 0x25CF;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 }  // namespace
@@ -139,6 +142,12 @@ bool SettingsWindow::Checked(std::string_view name) const {
 
 void SettingsWindow::SetChecked(std::string_view name, bool checked) {
   SendMessageW(Control(name), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void SettingsWindow::ShowSecret(std::string_view field, bool shown) {
+  HWND edit = Control(field);
+  SendMessageW(edit, EM_SETPASSWORDCHAR, shown ? 0 : kSecretDot, 0);
+  InvalidateRect(edit, nullptr, TRUE);
 }
 
 void SettingsWindow::ShowWarning(std::u16string_view message) {

@@ -33,6 +33,7 @@ class SettingsWindow final : public app::SettingsView {
   void SetChoice(std::string_view name, int item) override;
   bool Checked(std::string_view name) const override;
   void SetChecked(std::string_view name, bool checked) override;
+  void ShowSecret(std::string_view field, bool shown) override;
   void ShowWarning(std::u16string_view message) override;
   void OpenUrl(std::string_view url) override;
   void Close() override;

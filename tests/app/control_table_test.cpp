@@ -89,6 +89,31 @@ TEST(ControlTable, AChoiceHoldsOneItemPerLine) {
   EXPECT_EQ(ChoiceItems(single), (std::vector<std::string_view>{"只有一项"}));
 }
 
+// The key and the SecretKey are the secret fields, each with its 显示 box right after it (in
+// tab order too) and beside it; nothing else is hidden.
+TEST(ControlTable, EachSecretFieldHasItsRevealBoxBesideIt) {
+  for (const ControlTable table : {SettingsControls(SettingsReason::kAsked),
+                                   SettingsControls(SettingsReason::kCredentialsMissing)}) {
+    std::vector<std::string> secrets;
+    for (const ControlEntry& control : table) {
+      if (control.kind == ControlKind::kSecretField)
+        secrets.emplace_back(control.name);
+      if (control.kind != ControlKind::kRevealToggle) {
+        EXPECT_EQ(RevealedField(table, control), nullptr) << control.name;
+        continue;
+      }
+      EXPECT_STREQ(control.text, "显示");
+      const ControlEntry* field = RevealedField(table, control);
+      ASSERT_NE(field, nullptr) << control.name;
+      EXPECT_EQ(field->place.top, control.place.top) << control.name;
+      EXPECT_LE(field->place.left + field->place.width, control.place.left) << control.name;
+    }
+    EXPECT_EQ(secrets, (std::vector<std::string>{"编辑框2", "编辑框5"}));
+    EXPECT_EQ(FindControl(table, "编辑框1")->kind, ControlKind::kField);
+    EXPECT_EQ(FindControl(table, "编辑框4")->kind, ControlKind::kField);
+  }
+}
+
 TEST(ControlTable, TheReasonLineMovesEverythingDownByOneLine) {
   const ControlTable asked = SettingsControls(SettingsReason::kAsked);
   const ControlTable missing = SettingsControls(SettingsReason::kCredentialsMissing);

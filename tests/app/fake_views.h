@@ -161,6 +161,7 @@ class FakeSettingsView final : public SettingsView {
   std::map<std::string, std::u16string, std::less<>> fields;
   std::map<std::string, int, std::less<>> choices;
   std::map<std::string, bool, std::less<>> checks;
+  std::map<std::string, bool, std::less<>> secretsShown;  // by field, as ShowSecret last set it
   std::vector<std::string> warnings;
   std::vector<std::string> openedUrls;
   bool closed = false;
@@ -193,6 +194,9 @@ class FakeSettingsView final : public SettingsView {
   }
   void SetChecked(std::string_view name, bool checked) override {
     checks.insert_or_assign(std::string(name), checked);
+  }
+  void ShowSecret(std::string_view field, bool shown) override {
+    secretsShown.insert_or_assign(std::string(field), shown);
   }
   void ShowWarning(std::u16string_view message) override { warnings.push_back(U8(message)); }
   void OpenUrl(std::string_view url) override { openedUrls.emplace_back(url); }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -17,7 +19,9 @@
 #include "app/second_service_rows.h"
 #include "app/window_texts.h"
 #include "config/config.h"
+#include "config/file_replacements.h"
 #include "fake_views.h"
+#include "text/encoding_testing.h"
 
 namespace sorvel::app {
 namespace {
@@ -123,6 +127,103 @@ TEST_F(SettingsFormTest, ASaveThatThrowsSaysWhatHappenedAndKeepsTheWindowOpen) {
     EXPECT_EQ(view.warnings, std::vector<std::string>{c.said});
     EXPECT_FALSE(view.closed);  // the fields stay as typed, to try again
     EXPECT_EQ(view.Field("编辑框1"), "id");
+  }
+}
+
+// Every row of the window goes to Config.ini in one replacement of the file, and the lines
+// the window does not show stay.
+TEST_F(SettingsFormTest, OneSaveIsOneReplacementOfConfigIni) {
+  ASSERT_TRUE(config::SaveConfig("旧标题", "old-id", "old-key"));
+  ASSERT_TRUE(config::SaveUsage({"2026-12", 120, 7}));
+  form_.Load();
+  view_.Type("编辑框3", "毕业论文");
+  view_.Type("编辑框1", "2015063000000001");
+  view_.Type("编辑框2", "key123");
+  view_.SetChoice("选择框1", 1);  // 高级版
+  view_.SetChecked("复选框1", true);
+  view_.SetChoice("选择框2", kTencentItem);
+  view_.Type("编辑框4", "AKIDexample");
+  view_.Type("编辑框5", "secret");
+
+  const std::uint64_t before = config::ProfileFileReplacements();
+  form_.SaveClicked();
+  EXPECT_EQ(config::ProfileFileReplacements() - before, 1u);
+  EXPECT_TRUE(view_.warnings.empty());
+
+  const config::Settings stored = config::LoadConfig();
+  EXPECT_EQ(stored.title, "毕业论文");
+  EXPECT_EQ(stored.appId, "2015063000000001");
+  EXPECT_EQ(stored.appKey, "key123");
+  const config::BaiduAccountSettings account = config::LoadBaiduAccount();
+  EXPECT_EQ(account.edition, engine::BaiduEdition::kAdvanced);
+  EXPECT_TRUE(account.beyondFree);
+  const config::SecondServiceSettings second = config::LoadSecondService();
+  EXPECT_TRUE(second.useTencent);
+  EXPECT_EQ(second.secretId, "AKIDexample");
+  EXPECT_EQ(second.secretKey, "secret");
+  const config::StoredUsage usage = config::LoadUsage();
+  EXPECT_EQ(usage.baidu, 120u);
+  EXPECT_EQ(usage.tencent, 7u);
+  ASSERT_EQ(target_.applied.size(), 1u);
+  ASSERT_EQ(target_.secondApplied.size(), 1u);
+  EXPECT_TRUE(view_.closed);
+}
+
+// Without a GB18030 converter (a C library without its conversion modules) the window reads
+// what it can (ASCII as it is), and a save that would have to blank the rest writes nothing:
+// the user is told once, and the settings still go into force for this run.
+TEST_F(SettingsFormTest, WithoutAConverterTheStoredSettingsAreNeverBlanked) {
+  ASSERT_TRUE(config::SaveConfig("毕业论文", "2015063000000001", "密钥key"));
+  ASSERT_TRUE(config::SaveSecondService(true, "AKIDexample", "secret"));
+  const std::string before = config::testing::ReadFile(folder_.ConfigFile());
+
+  struct ConverterMissing {
+    ConverterMissing() { text::SetGb18030ConverterMissingForTesting(true); }
+    ~ConverterMissing() { text::SetGb18030ConverterMissingForTesting(false); }
+  } missing;
+  form_.Load();
+  EXPECT_EQ(view_.Field("编辑框1"), "2015063000000001");
+  EXPECT_EQ(view_.Field("编辑框2"), "\uFFFD\uFFFDkey");  // each character it cannot read once
+  EXPECT_EQ(view_.Field("编辑框4"), "AKIDexample");
+  EXPECT_EQ(view_.Field("编辑框3"), "\uFFFD\uFFFD\uFFFD\uFFFD");
+
+  const std::uint64_t replacements = config::ProfileFileReplacements();
+  form_.SaveClicked();
+  EXPECT_EQ(config::ProfileFileReplacements(), replacements);
+  EXPECT_EQ(config::testing::ReadFile(folder_.ConfigFile()), before);
+  ASSERT_EQ(view_.warnings.size(), 1u);
+  EXPECT_NE(view_.warnings[0].find("GB18030"), std::string::npos) << view_.warnings[0];
+  EXPECT_EQ(view_.warnings[0].find("key"), std::string::npos);  // never the settings themselves
+  ASSERT_EQ(target_.applied.size(), 1u);
+  EXPECT_EQ(target_.applied[0].appId, "2015063000000001");
+  EXPECT_TRUE(view_.closed);
+}
+
+// The key and the SecretKey open as dots; each 显示 box shows its own field in the clear while
+// it is ticked. The APPID and the SecretId are never hidden.
+TEST_F(SettingsFormTest, SecretsShowAsDotsUntilTheirRevealBoxIsTicked) {
+  using Shown = std::map<std::string, bool, std::less<>>;
+  view_.SetChecked("显示框1", true);  // as left by an earlier opening
+  form_.Load();
+  EXPECT_EQ(view_.secretsShown, (Shown{{"编辑框2", false}, {"编辑框5", false}}));
+  EXPECT_FALSE(view_.Checked("显示框1"));
+  EXPECT_FALSE(view_.Checked("显示框2"));
+
+  const struct {
+    const char* toggle;
+    bool ticked;
+    Shown shown;
+  } steps[] = {
+      {"显示框1", true, {{"编辑框2", true}, {"编辑框5", false}}},
+      {"显示框2", true, {{"编辑框2", true}, {"编辑框5", true}}},
+      {"显示框1", false, {{"编辑框2", false}, {"编辑框5", true}}},
+      {"复选框1", true, {{"编辑框2", false}, {"编辑框5", true}}},  // no 显示 box
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.toggle);
+    view_.SetChecked(step.toggle, step.ticked);
+    form_.RevealToggled(step.toggle);
+    EXPECT_EQ(view_.secretsShown, step.shown);
   }
 }
 

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 // The bytes Config.ini holds for a text: GB18030, which is GBK for every character GBK has.
 std::string OnDisk(std::string_view utf8) {
-  return text::Utf8ToGb18030(utf8);
+  return text::Utf8ToGb18030(utf8).value();
 }
 
 class ConfigFile : public ::testing::Test {

@@ -134,7 +134,7 @@ TEST(CredentialScrambler, RoundTripsEveryByteWithEveryDraw) {
 
 TEST(CredentialScrambler, ChineseTakesFourCharactersPerCharacter) {
   // As Config.ini stores them: GB18030, which is GBK for these.
-  const std::string plain = text::Utf8ToGb18030("百度密钥");
+  const std::string plain = text::Utf8ToGb18030("百度密钥").value();
   ASSERT_EQ(plain.size(), 8u);
   const std::string scrambled = ScrambleCredential(plain);
   EXPECT_EQ(scrambled.size(), 16u);

@@ -109,7 +109,10 @@ TEST_F(SettingsWindowTest, ControlsAreBuiltFromTheTable) {
       } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
         EXPECT_EQ(button->text(), Named(control.text));
       } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
-        EXPECT_EQ(field->echoMode(), QLineEdit::Normal);  // the key is shown in clear
+        // The key and the SecretKey as dots, the APPID, the SecretId and the title in clear.
+        EXPECT_EQ(field->echoMode(), control.kind == app::ControlKind::kSecretField
+                                         ? QLineEdit::Password
+                                         : QLineEdit::Normal);
       } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
         EXPECT_EQ(box->text(), Named(control.text));
       } else if (auto* choice = qobject_cast<QComboBox*>(widget)) {
@@ -138,6 +141,27 @@ TEST_F(SettingsWindowTest, FieldsShowTheStoredSettingsAndASaveTakesWhatIsTyped) 
   EXPECT_EQ(target_.applied[0].appKey, "ké😀");
   EXPECT_EQ(window->result(), QDialog::Accepted);
   EXPECT_FALSE(window->isVisible());
+}
+
+// Each 显示 box shows its own secret field in the clear while it is ticked.
+TEST_F(SettingsWindowTest, TheRevealBoxesShowTheirSecretFields) {
+  folder_.Store("", "id", "key");
+  auto window = Open();
+  auto* key = Field(*window, "编辑框2");
+  auto* secretKey = Field(*window, "编辑框5");
+  auto* showKey = Child<QCheckBox>(*window, Named("显示框1"));
+  auto* showSecretKey = Child<QCheckBox>(*window, Named("显示框2"));
+  EXPECT_EQ(showKey->text(), QStringLiteral("显示"));
+  EXPECT_FALSE(showKey->isChecked());
+  showKey->click();
+  EXPECT_TRUE(showKey->isChecked());
+  EXPECT_EQ(key->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(secretKey->echoMode(), QLineEdit::Password);
+  showSecretKey->click();
+  EXPECT_EQ(secretKey->echoMode(), QLineEdit::Normal);
+  showKey->click();
+  EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(key->text(), QStringLiteral("key"));  // hiding changes nothing of the text
 }
 
 TEST_F(SettingsWindowTest, TheBaiduAccountRowsShowWhatIsStoredAndTheirChoiceIsSaved) {

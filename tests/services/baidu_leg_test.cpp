@@ -132,6 +132,35 @@ TEST(BaiduLegFaultTest, RetriesTransportFailures) {
   }
 }
 
+// A connection reset just after the first paragraph's object leaves a body that starts with
+// "{" and ends with "}"; the transfer failed, so the try failed, and the next one brings both
+// paragraphs.
+TEST(BaiduLegFaultTest, ABodyCutByAFailedTransferIsNeverTaken) {
+  const std::string whole =
+      FakeBaiduService::TranslationAnswer("zh", "en", {"l1", "l2"}, {"d1", "d2"});
+  const std::size_t firstParagraph = whole.find('}') + 1;
+  ASSERT_EQ(whole.substr(0, firstParagraph),
+            R"({"from":"zh","to":"en","trans_result":[{"src":"l1","dst":"d1"})");
+  std::atomic<int> served{0};
+  sorvel::testing::LoopbackServer server(
+      [&](const sorvel::testing::RawRequest&, sorvel::testing::Connection& connection) {
+        if (served++ == 0)
+          sorvel::testing::SendCutAnswer(connection, whole, firstParagraph);
+        else
+          connection.Send(sorvel::testing::HttpResponse(200, whole));
+      });
+  LegRun run(FastSettings(server.Url(), ""));
+  CredentialStore credentials;
+  credentials.Set(FakeCredentials());
+  const LegResult result = BaiduLeg(Direction::ChineseToEnglish, "l1\r\nl2", kSalt, credentials,
+                                    run.Context(ResultBox::Reference1));
+  EXPECT_EQ(result.status, Status::kTranslated);
+  EXPECT_EQ(result.text, "d1\r\nd2");
+  EXPECT_EQ(server.RequestCount(), 2u);
+  EXPECT_EQ(NoticeLines(run.boxes.TextsOf(ResultBox::Reference1)),
+            std::vector<std::string>{LoadFailedNotice()});
+}
+
 TEST_F(BaiduLegTest, ReadsTheCredentialsOnceForAllItsTries) {
   // The settings are saved while the first try is under way: the retry still sends the
   // first body, signed with the pair that was read when it was built.

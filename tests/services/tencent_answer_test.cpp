@@ -1,4 +1,4 @@
-// The JSON reader, the TextTranslate request body and the reading of the service's answers and
+// The TextTranslate request body and the reading of the service's answers and
 // error codes.
 
 #include <gtest/gtest.h>
@@ -7,68 +7,91 @@
 #include <string>
 
 #include "services/common/engine_texts.h"
-#include "services/tencent/json_value.h"
 #include "services/tencent/tencent_answer.h"
 
 namespace sorvel::engine {
 namespace {
 
-TEST(JsonValueTest, ReadsStringsWithEveryEscapeIntoUtf8) {
+// The translation of an answer whose TargetText is the given JSON text; nullopt when the answer
+// is unreadable.
+std::optional<std::string> TargetTextOf(const std::string& jsonText) {
+  const TencentAnswer answer =
+      ReadTencentAnswer(R"({"Response":{"TargetText":)" + jsonText + R"(,"RequestId":"r"}})");
+  if (answer.kind != TencentAnswer::Kind::kTranslated)
+    return std::nullopt;
+  return answer.text;
+}
+
+TEST(TencentAnswerTest, ReadsStringsWithEveryEscapeIntoUtf8) {
   const std::pair<std::string, std::string> cases[] = {
       {R"("plain")", "plain"},
       {R"("a\"b\\c\/d")", "a\"b\\c/d"},
-      {R"("\b\f\n\r\t")", "\b\f\n\r\t"},
+      {R"("\b\f\t")", "\b\f\t"},
       {R"("\u4e2d\u6587")", "中文"},
       {R"("\u00E9\u00e9")", "éé"},
       {R"("raw 中文 ö")", "raw 中文 ö"},
       {R"("\ud83d\ude00 and 😀")", "😀 and 😀"},  // a surrogate pair is one character
-      {R"("\ud83d x")", "\xEF\xBF\xBD x"},     // a lone high surrogate
-      {R"("\ude00")", "\xEF\xBF\xBD"},         // a lone low surrogate
-      {R"("\ud83d\u0041")",
-       "\xEF\xBF\xBD"
-       "A"},  // a high surrogate before no low one
       {"\"a\xFF"
        "b\xC3\"",
        "a\xEF\xBF\xBD"
        "b\xEF\xBF\xBD"},                                             // bytes that are no UTF-8
       {"\"\xED\xA0\x80\"", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // an encoded surrogate
-      {R"("\u0000")", std::string(1, '\0')},
+      {R"("a\u0000b")", "ab"},                                       // a NUL is dropped
   };
-  for (const auto& [json, text] : cases) {
-    const auto value = ParseJson(json);
-    ASSERT_TRUE(value.has_value()) << json;
-    EXPECT_TRUE(value->IsString()) << json;
-    EXPECT_EQ(value->text, text) << json;
-  }
+  for (const auto& [json, text] : cases)
+    EXPECT_EQ(TargetTextOf(json), text) << json;
 }
 
-TEST(JsonValueTest, ReadsWholeDocumentsAndRefusesAnythingElse) {
-  const auto document = ParseJson(
-      " {\n \"a\" : [1, -2.5e3, true, false, null, {}],\n"
-      " \"b\": {\"c\": \"d\"}, \"a\": \"second\" } \r\n");
-  ASSERT_TRUE(document.has_value());
-  ASSERT_TRUE(document->IsObject());
-  const JsonValue* a = document->Member("a");
-  ASSERT_NE(a, nullptr);
-  ASSERT_EQ(a->items.size(), 6u);
-  EXPECT_EQ(a->items[1].text, "-2.5e3");
-  EXPECT_EQ(a->items[2].kind, JsonValue::Kind::kBool);
-  EXPECT_EQ(a->items[4].kind, JsonValue::Kind::kNull);
-  EXPECT_EQ(document->Member("b")->Member("c")->text, "d");
-  EXPECT_EQ(document->Member("missing"), nullptr);
-  EXPECT_EQ(a->Member("x"), nullptr);  // no object
-
-  const std::string deep(kMaxJsonDepth + 1, '[');
-  for (const std::string& broken :
-       {std::string(), std::string("   "), std::string("{"), std::string(R"({"a":1,})"),
-        std::string(R"({"a" 1})"), std::string(R"({"a":1} x)"), std::string(R"("\x")"),
-        std::string(R"("\u12")"), std::string(R"("open)"), std::string("<html>502</html>"),
-        std::string("{'a':1}"), std::string("[1 2]"), std::string("tru"),
-        deep + std::string(kMaxJsonDepth + 1, ']')}) {
-    EXPECT_FALSE(ParseJson(broken).has_value()) << broken;
+// Only strict JSON is an answer: what the service never sends is no translation.
+TEST(TencentAnswerTest, RefusesWhatIsNoJson) {
+  const std::string deep(kMaxTencentAnswerDepth + 1, '[');
+  const std::string allowed(kMaxTencentAnswerDepth - 2, '[');
+  for (const std::string& broken : {
+           std::string(R"("\ud83d x")"),
+           std::string(R"("\ude00")"),  // lone surrogates
+           std::string(R"("\x")"),
+           std::string(R"("\u12")"),
+           std::string(R"("open)"),
+           std::string("\"tab\there\""),
+           std::string("\"line\nbreak\""),  // raw controls
+           std::string(R"("a", "Extra": -)"),
+           std::string(R"("a", "Extra": 1.2.3)"),
+           std::string(R"("a", "Extra": 01)"),
+           std::string(R"("a", "Extra": tru)"),
+           std::string(R"("a", "Extra": [1 2])"),
+           std::string(R"("a", "Extra": {'a':1})"),
+           std::string(R"("a",})"),
+           std::string(R"("a"} x)"),
+           R"("a", "Extra": )" + deep + std::string(kMaxTencentAnswerDepth + 1, ']'),
+       }) {
+    EXPECT_EQ(TargetTextOf(broken), std::nullopt) << broken;
   }
-  const std::string allowed(kMaxJsonDepth, '[');
-  EXPECT_TRUE(ParseJson(allowed + std::string(kMaxJsonDepth, ']')).has_value());
+  // Nesting up to the bound reads (the answer's own two objects count).
+  EXPECT_EQ(
+      TargetTextOf(R"("a", "Extra": )" + allowed + std::string(kMaxTencentAnswerDepth - 2, ']')),
+      "a");
+  // Numbers, literals and nested values beside the translation are read and let go.
+  EXPECT_EQ(TargetTextOf(R"("a", "N": [1, -2.5e3, 0, true, false, null, {"b": {}}])"), "a");
+}
+
+// A body past the bound is not parsed at all; one within it keeps no tree: millions of zeros
+// in an array beside the translation take no memory beyond their bytes.
+TEST(TencentAnswerTest, HugeAnswersAreBoundedBeforeAndWhileParsing) {
+  const std::string tooLarge =
+      R"({"Response":{"TargetText":")" + std::string(kLongestTencentAnswer, 'x') + R"("}})";
+  EXPECT_EQ(ReadTencentAnswer(tooLarge).kind, TencentAnswer::Kind::kUnreadable);
+  const std::string sixteenMillionZeros(16'000'000, '0');
+  EXPECT_EQ(ReadTencentAnswer(sixteenMillionZeros).kind, TencentAnswer::Kind::kUnreadable);
+
+  std::string zeros = R"({"Response":{"TargetText":"ok","Pad":[)";
+  const std::size_t count = kLongestTencentAnswer / 8;
+  zeros.reserve(zeros.size() + 2 * count + 8);
+  for (std::size_t i = 0; i < count; ++i)
+    zeros += "0,";
+  zeros += "0]}}";
+  const TencentAnswer answer = ReadTencentAnswer(zeros);
+  EXPECT_EQ(answer.kind, TencentAnswer::Kind::kTranslated);
+  EXPECT_EQ(answer.text, "ok");
 }
 
 TEST(TencentAnswerTest, TheRequestBodyIsJsonWithTheTextEscaped) {
@@ -79,10 +102,9 @@ TEST(TencentAnswerTest, TheRequestBodyIsJsonWithTheTextEscaped) {
   EXPECT_EQ(body,
             "{\"SourceText\":\"say \\\"hi\\\" \\\\ a/b\\r\\nline\\ttab\\u0001 😀\","
             "\"Source\":\"en\",\"Target\":\"zh\",\"ProjectId\":0}");
-  // What the service reads back is the text as it was.
-  const auto parsed = ParseJson(body);
-  ASSERT_TRUE(parsed.has_value());
-  EXPECT_EQ(parsed->Member("SourceText")->text, "say \"hi\" \\ a/b\r\nline\ttab\x01 😀");
+  // Bytes that are no UTF-8 never reach the service: they go as U+FFFD.
+  EXPECT_EQ(TencentRequestBody(Direction::ChineseToEnglish, "a\xFF"),
+            "{\"SourceText\":\"a\uFFFD\",\"Source\":\"zh\",\"Target\":\"en\",\"ProjectId\":0}");
 }
 
 TEST(TencentAnswerTest, ReadsTranslationsErrorsAndNothingElse) {

@@ -2,6 +2,7 @@
 
 #include "support/gzip_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -35,6 +36,13 @@ std::string BreakTranslation(std::string body, std::string_view bytes) {
 }
 
 }  // namespace
+
+void SendCutAnswer(Connection& connection, std::string_view body, std::size_t sentBytes) {
+  const std::string whole = HttpResponse(200, body, {Utf8JsonHeaders()});
+  const std::size_t headers = whole.size() - body.size();
+  connection.Send(std::string_view(whole).substr(0, headers + std::min(sentBytes, body.size())));
+  connection.Reset();
+}
 
 std::string FaultName(Fault fault) {
   switch (fault) {
@@ -70,6 +78,8 @@ std::string FaultName(Fault fault) {
       return "redirect loop";
     case Fault::kCutMarkers:
       return "cut markers";
+    case Fault::kResetAfterAnswer:
+      return "reset after answer";
   }
   return "?";
 }
@@ -79,7 +89,8 @@ std::vector<Fault> AllFaults() {
           Fault::kTrickle,           Fault::kEndlessBody,   Fault::kHugeBody,
           Fault::kGzipBomb,          Fault::kTruncatedGzip, Fault::kCorruptGzip,
           Fault::kInvalidUtf8,       Fault::kNulEscape,     Fault::kHtml403,
-          Fault::kHtml502,           Fault::kRedirectLoop,  Fault::kCutMarkers};
+          Fault::kHtml502,           Fault::kRedirectLoop,  Fault::kCutMarkers,
+          Fault::kResetAfterAnswer};
 }
 
 FaultyHandler::FaultyHandler(Handler normal, std::string markerAnswer)
@@ -188,6 +199,13 @@ void FaultyHandler::Serve(const RawRequest& request, Connection& connection) {
         at = markerAnswer_.find("\"dit\"");
       const std::size_t cut = at == std::string::npos ? markerAnswer_.size() / 2 : at + 3;
       connection.Send(HttpResponse(200, markerAnswer_.substr(0, cut), {json}));
+      return;
+    }
+    case Fault::kResetAfterAnswer: {
+      // Every byte of a readable answer, ending in its closing brace, came; the transfer
+      // still failed, as a second part that was announced never arrives.
+      const std::string announced = markerAnswer_ + std::string(64, ' ');
+      SendCutAnswer(connection, announced, markerAnswer_.size());
       return;
     }
   }

@@ -31,6 +31,7 @@ enum class Fault {
   kHtml502,            // an HTML error page with status 502
   kRedirectLoop,       // 302 to itself, forever
   kCutMarkers,         // the answer stops half-way through its translation marker
+  kResetAfterAnswer,   // a whole answer arrives, then a reset where more body was announced
 };
 
 // The translation that a fake service's marker answer holds. The invalid-UTF-8 and \u0000
@@ -38,6 +39,9 @@ enum class Fault {
 inline constexpr std::string_view kMarkerTranslation = "marker answer";
 
 std::string FaultName(Fault fault);
+// Announces `body` whole (status 200, JSON, its Content-Length), sends its first `sentBytes`
+// bytes and resets the connection: a transfer that fails part-way through the body.
+void SendCutAnswer(Connection& connection, std::string_view body, std::size_t sentBytes);
 std::vector<Fault> AllFaults();
 
 class FaultyHandler {

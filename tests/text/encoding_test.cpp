@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "text/encoding_testing.h"
 #include "text/gb18030_forms.h"
 
 namespace sorvel::text {
@@ -34,7 +35,7 @@ TEST(Encoding, EmptyTextsStayEmpty) {
   EXPECT_TRUE(Utf16ToUtf8(u"").empty());
   EXPECT_TRUE(ValidUtf8("").empty());
   EXPECT_TRUE(Gb18030ToUtf8("").empty());
-  EXPECT_TRUE(Utf8ToGb18030("").empty());
+  EXPECT_EQ(Utf8ToGb18030(""), "");
 }
 
 TEST(Encoding, InvalidInputBecomesReplacementCharacter) {
@@ -104,7 +105,7 @@ TEST(Encoding, Gb18030IsGbkForWhatGbkHas) {
     EXPECT_EQ(Utf8ToGb18030(c.utf8), c.gb18030) << c.utf8;
     EXPECT_EQ(Gb18030ToUtf8(c.gb18030), c.utf8) << c.utf8;
   }
-  EXPECT_EQ(Gb18030ToUtf8(Utf8ToGb18030(kBeyondGbk)), kBeyondGbk);
+  EXPECT_EQ(Gb18030ToUtf8(Utf8ToGb18030(kBeyondGbk).value()), kBeyondGbk);
   EXPECT_EQ(Gb18030ToUtf8("\xA2\xE3"), "€");  // GB18030's own form reads too
   EXPECT_EQ(Utf8ToGb18030("1€2€"),
             "1\x80"
@@ -130,7 +131,7 @@ TEST(Encoding, Gb18030IsTheSameOnEveryPlatform) {
     if (c < 0xD800 || c > 0xDFFF)
       AppendUtf8(everyCharacter, c);
   }
-  const std::string written = Utf8ToGb18030(everyCharacter);
+  const std::string written = Utf8ToGb18030(everyCharacter).value();
   EXPECT_EQ(written.size(), 4399791u);
   EXPECT_EQ(Fingerprint(written), 13314495816723258139u);
 
@@ -151,8 +152,8 @@ TEST(Encoding, Gb18030IsTheSameOnEveryPlatform) {
   for (std::uint32_t number = 189000; number < 189000 + 0x110000; number += 97)
     fourBytes(number);
   const std::string read = Gb18030ToUtf8(everyCode);
-  EXPECT_EQ(read.size(), 318106u);
-  EXPECT_EQ(Fingerprint(read), 3349477376561095449u);
+  EXPECT_EQ(read.size(), 318108u);
+  EXPECT_EQ(Fingerprint(read), 17426462434103342858u);
 }
 
 TEST(Encoding, BytesThatAreNoGb18030BecomeReplacementCharacters) {
@@ -160,8 +161,23 @@ TEST(Encoding, BytesThatAreNoGb18030BecomeReplacementCharacters) {
                           "b"),
             "a\uFFFDb");
   EXPECT_EQ(Gb18030ToUtf8("a\x81"), "a\uFFFD");  // a lead byte with nothing after it
-  // A value cut inside a four-byte character loses only that character.
-  EXPECT_EQ(Gb18030ToUtf8("x\x95\x32\x90"), "x\uFFFD");
+  // A value cut inside a four-byte character keeps what follows its lead byte, as the
+  // Windows profile API reads it.
+  EXPECT_EQ(Gb18030ToUtf8("x\x95\x32\x90"), "x\uFFFD2\uFFFD");
+  EXPECT_EQ(Gb18030ToUtf8("key\x81\x30"), "key\uFFFD0");
+}
+
+// A C library without its conversion modules: ASCII still reads and writes as it is, other
+// characters read as U+FFFD each, and a text beyond ASCII cannot be written at all.
+TEST(Encoding, WithoutAConverterAsciiStaysAndNothingElseIsWritten) {
+  SetGb18030ConverterMissingForTesting(true);
+  EXPECT_EQ(Gb18030ToUtf8("2015063000000001"), "2015063000000001");
+  EXPECT_EQ(Gb18030ToUtf8("id\xD6\xD0\x81\x30\x8B\x32z\x80"), "id\uFFFD\uFFFDz€");
+  EXPECT_EQ(Utf8ToGb18030("key 123"), "key 123");
+  EXPECT_EQ(Utf8ToGb18030("中文"), std::nullopt);
+  EXPECT_EQ(Utf8ToGb18030("a€"), std::nullopt);
+  SetGb18030ConverterMissingForTesting(false);
+  EXPECT_EQ(Utf8ToGb18030("中文"), "\xD6\xD0\xCE\xC4");
 }
 
 }  // namespace

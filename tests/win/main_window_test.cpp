@@ -40,11 +40,13 @@ const wchar_t* ClassOf(app::ControlKind kind) {
   switch (kind) {
     case app::ControlKind::kTextBox:
     case app::ControlKind::kField:
+    case app::ControlKind::kSecretField:
       return L"Edit";
     case app::ControlKind::kButton:
     case app::ControlKind::kDefaultButton:
     case app::ControlKind::kGroupBox:
     case app::ControlKind::kCheckBox:
+    case app::ControlKind::kRevealToggle:
       return L"Button";
     case app::ControlKind::kChoice:
       return L"ComboBox";

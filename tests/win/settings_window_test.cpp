@@ -88,8 +88,17 @@ void ExpectBuiltFromTheTable(HWND settings, app::SettingsReason reason) {
       EXPECT_EQ(std::wstring(item), Wide(std::string(items[i])));
     }
   }
-  // The key is shown as typed, never masked; the title field has the focus.
-  EXPECT_EQ(SendMessageW(FieldOf(settings, "编辑框2"), EM_GETPASSWORDCHAR, 0, 0), 0);
+  // The key and the SecretKey show dots, every other field its text; the title field has the
+  // focus.
+  for (const app::ControlEntry& control : table) {
+    if (control.kind != app::ControlKind::kField && control.kind != app::ControlKind::kSecretField)
+      continue;
+    SCOPED_TRACE(control.name);
+    HWND field = GetDlgItem(settings, control.id);
+    const bool secret = control.kind == app::ControlKind::kSecretField;
+    EXPECT_EQ(SendMessageW(field, EM_GETPASSWORDCHAR, 0, 0), secret ? 0x25CF : 0);
+    EXPECT_EQ((GetWindowLongPtrW(field, GWL_STYLE) & ES_PASSWORD) != 0, secret);
+  }
   EXPECT_EQ(GetFocus(), FieldOf(settings, "编辑框3"));
 }
 
@@ -299,6 +308,28 @@ TEST_F(SettingsWindowTest, TheSecondServiceRowsAndTheKeysButton) {
   const config::SecondServiceSettings stored = config::LoadSecondService();
   EXPECT_TRUE(stored.useTencent);
   EXPECT_EQ(stored.secretKey, "new-secret");
+}
+
+// Each 显示 box shows its own secret field in the clear while it is ticked.
+TEST_F(SettingsWindowTest, TheRevealBoxesShowTheirSecretFields) {
+  folder_.Store("", "id", "key");
+  MainWindow window;
+  WithSettings(window, [](HWND settings) {
+    const auto dot = [&](const char* field) {
+      return SendMessageW(FieldOf(settings, field), EM_GETPASSWORDCHAR, 0, 0);
+    };
+    EXPECT_EQ(TextOf(FieldOf(settings, "显示框1")), L"显示");
+    SendMessageW(FieldOf(settings, "显示框1"), BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(FieldOf(settings, "显示框1"), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(dot("编辑框2"), 0);
+    EXPECT_EQ(dot("编辑框5"), 0x25CF);
+    SendMessageW(FieldOf(settings, "显示框2"), BM_CLICK, 0, 0);
+    EXPECT_EQ(dot("编辑框5"), 0);
+    SendMessageW(FieldOf(settings, "显示框1"), BM_CLICK, 0, 0);
+    EXPECT_EQ(dot("编辑框2"), 0x25CF);
+    EXPECT_EQ(TextOf(FieldOf(settings, "编辑框2")), L"key");  // hiding changes nothing of the text
+    PostMessageW(settings, WM_CLOSE, 0, 0);
+  });
 }
 
 TEST_F(SettingsWindowTest, ModifyWithoutCredentialsOpensSettingsAndStartsNoJob) {

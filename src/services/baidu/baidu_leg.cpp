@@ -144,9 +144,10 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text, const 
 
     std::chrono::milliseconds minimumPause{0};
     // An error page or a cut-off answer is a failed try like no answer at all: taken as
-    // "no translation" it would empty the result box without a word.
+    // "no translation" it would empty the result box without a word. A transfer that failed
+    // part-way brought a cut-off answer, however whole its bytes look.
     RetryReason reason = ReasonOfTry(failure, RetryCause::kUnreadableAnswer);
-    if (IsWholeBaiduAnswer(answer)) {
+    if (!failure.Failed() && IsWholeBaiduAnswer(answer)) {
       const auto code = BaiduErrorCode(answer);
       if (code && *code == kBaiduRateRefusalCode && settings.baiduPacer) {
         // Refused for the account's rate: the pacer keeps the request's place and spaces it.

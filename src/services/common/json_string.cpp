@@ -1,5 +1,6 @@
 #include "services/common/json_string.h"
 
+#include "services/common/line_breaks.h"
 #include "text/encoding.h"
 
 namespace sorvel::engine {
@@ -29,40 +30,22 @@ long CodeUnitAt(std::string_view text, std::size_t at) {
   return value;
 }
 
-// Writes decoded characters: valid UTF-8 as it is, line breaks as CR LF, escaped non-ASCII
-// code units gathered and converted in one go per run (a surrogate pair may be split over
-// two escapes).
+// Writes decoded characters: valid UTF-8 as it is, line breaks by the one rule of
+// line_breaks.h, escaped non-ASCII code units gathered and converted in one go per run (a
+// surrogate pair may be split over two escapes).
 class DecodedWriter {
  public:
-  explicit DecodedWriter(std::string& out) : out_(out) {}
+  explicit DecodedWriter(std::string& out) : lines_(out) {}
 
   void Byte(char c) {
-    if (c == '\0')
-      return;
-    if (c == '\n') {
-      if (!afterCr_)
-        Put("\r\n");
-      afterCr_ = false;
-      return;
-    }
-    if (c == '\r') {
-      Put("\r\n");
-      afterCr_ = true;
-      loneCrAt_ = out_.size() - 2;
-      return;
-    }
-    Put(std::string_view(&c, 1));
+    Flush();
+    lines_.Byte(c);
   }
 
   // A raw character of more than one byte; an invalid sequence becomes U+FFFD.
   void MultiByteCharacter(std::string_view bytes, bool valid) {
-    if (valid) {
-      Put(bytes);
-    } else {
-      Flush();
-      afterCr_ = false;
-      text::AppendUtf8(out_, text::kReplacementCharacter);
-    }
+    Flush();
+    lines_.Plain(valid ? bytes : std::string_view("\uFFFD"));
   }
 
   void CodeUnit(char16_t unit) {
@@ -71,7 +54,7 @@ class DecodedWriter {
       return;
     }
     pending_.push_back(unit);
-    afterCr_ = false;  // a CR, then this character, then an LF: two line breaks
+    lines_.Interrupt();  // a CR, then this character, then an LF: two line breaks
     // A long run is converted in parts (never between the halves of a surrogate pair), so the
     // caller's length bound holds while it lasts.
     if (pending_.size() >= kLongestRun && (unit < 0xD800 || unit > 0xDBFF))
@@ -81,31 +64,21 @@ class DecodedWriter {
   // Ends the text: converts what is pending and drops a lone CR at the very end.
   void Finish() {
     Flush();
-    if (afterCr_ && loneCrAt_ + 2 == out_.size())
-      out_.resize(loneCrAt_);
+    lines_.Finish();
   }
 
  private:
-  void Put(std::string_view bytes) {
-    Flush();
-    afterCr_ = false;
-    out_.append(bytes);
-  }
-
   void Flush() {
     if (pending_.empty())
       return;
-    out_ += text::Utf16ToUtf8(pending_);
+    lines_.Plain(text::Utf16ToUtf8(pending_));
     pending_.clear();
-    afterCr_ = false;
   }
 
   static constexpr std::size_t kLongestRun = 4096;
 
-  std::string& out_;
+  CrLfWriter lines_;
   std::u16string pending_;
-  bool afterCr_ = false;
-  std::size_t loneCrAt_ = 0;
 };
 
 char SimpleEscape(char c) {

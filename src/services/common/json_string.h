@@ -19,10 +19,8 @@ std::size_t JsonStringEnd(std::string_view text, std::size_t from);
 //   an escaped surrogate pair (\uD842\uDFB7) becomes one character; a lone surrogate
 //   becomes U+FFFD.
 // - Raw bytes are taken as UTF-8; an invalid sequence becomes U+FFFD.
-// - Every line break (CR LF, a lone CR or a lone LF, escaped or not) comes out as CR LF, so
-//   the boxes never show a stray CR; a lone CR at the very end is dropped, being what is left
-//   of a CR LF that the service split its lines at.
-// - A NUL (\u0000, or a raw NUL byte) is dropped: the rest of the text stays.
+// - Line breaks and NULs (escaped or not) follow the one rule of line_breaks.h: CR LF for
+//   each, a lone CR at the very end dropped, a NUL dropped and the rest of the text kept.
 // - An escape JSON does not know, a \u without four hex digits and a backslash at the end are
 //   kept as they stand, so no text is lost.
 // Decoding stops once `out` is longer than `limit`; callers that bound a result see that.

@@ -1,6 +1,7 @@
 #include "services/sogou/sogou_leg.h"
 
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include "net/web_access.h"
@@ -45,8 +46,11 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
     if (context.stop.stop_requested())
       return LegResult::Stopped();
     // No value, a blank English or a translation far longer than its source: a failed try.
-    if (auto translation =
-            ReadSogouAnswer(direction, response.body, text::LongestTranslation(text.size()))) {
+    // So is a transfer that failed, whatever part of a body it brought.
+    if (auto translation = response.failure.Failed()
+                               ? std::nullopt
+                               : ReadSogouAnswer(direction, response.body,
+                                                 text::LongestTranslation(text.size()))) {
       return LegResult::Translated(std::move(*translation));
     }
     const RetryReason reason =

@@ -1,36 +1,27 @@
 #include "services/tencent/tencent_answer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <optional>
+#include <vector>
 
 #include "services/common/engine_texts.h"
-#include "services/tencent/json_value.h"
+#include "services/common/line_breaks.h"
+#include "text/encoding.h"
 
 namespace sorvel::engine {
 namespace {
+
+using Json = nlohmann::json;
 
 constexpr std::size_t kLongestCode = 64;
 
 bool StartsWithFamily(std::string_view code, std::string_view family) {
   return code == family ||
          (code.size() > family.size() && code.starts_with(family) && code[family.size()] == '.');
-}
-
-// Every line break (CR LF, a lone CR, a lone LF) as CR LF, and no NUL.
-std::string WithCrLf(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      out += "\r\n";
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-        ++i;
-    } else if (c != '\0') {
-      out.push_back(c);
-    }
-  }
-  return out;
 }
 
 std::string UsableCode(std::string_view code) {
@@ -46,29 +37,143 @@ std::string Message(std::string_view code, std::string_view whatItMeans,
          std::string(whatToDo);
 }
 
+// Reads the answer as the parser walks it, keeping only what the leg needs: the first
+// Response member of the top-level object, its first TargetText and Error members, and the
+// first Code member of that Error. Nothing else is stored, so memory stays in proportion to
+// those strings and the depth, whatever else the answer holds; a nesting deeper than
+// kMaxTencentAnswerDepth ends the reading.
+class AnswerReader final : public nlohmann::json_sax<Json> {
+ public:
+  TencentAnswer Result() const {
+    if (!responseIsObject_)
+      return {};
+    if (errorIsObject_)
+      return {TencentAnswer::Kind::kError, UsableCode(code_.value_or(""))};
+    if (targetText_)
+      return {TencentAnswer::Kind::kTranslated, WithCrLf(*targetText_)};
+    return {};
+  }
+
+  bool null() override { return Scalar(); }
+  bool boolean(bool) override { return Scalar(); }
+  bool number_integer(number_integer_t) override { return Scalar(); }
+  bool number_unsigned(number_unsigned_t) override { return Scalar(); }
+  bool number_float(number_float_t, const string_t&) override { return Scalar(); }
+  bool binary(binary_t&) override { return false; }  // no binary values in JSON text
+
+  bool string(string_t& value) override {
+    switch (RoleOfValue()) {
+      case Role::kTargetText:
+        targetText_ = std::move(value);
+        break;
+      case Role::kCode:
+        code_ = std::move(value);
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  bool start_object(std::size_t) override {
+    const Role role = RoleOfValue();
+    if (role == Role::kResponse)
+      responseIsObject_ = true;
+    if (role == Role::kError)
+      errorIsObject_ = true;
+    const bool kept = role == Role::kTop || role == Role::kResponse || role == Role::kError;
+    return Open(kept ? role : Role::kOther, true);
+  }
+  bool start_array(std::size_t) override {
+    RoleOfValue();
+    return Open(Role::kOther, false);
+  }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+
+  bool key(string_t& name) override {
+    Frame& frame = frames_.back();
+    frame.member = Role::kOther;
+    // Only the first member of each name counts.
+    const auto claim = [&](bool& seen, Role role) {
+      if (!seen) {
+        seen = true;
+        frame.member = role;
+      }
+    };
+    if (frame.role == Role::kTop && name == "Response")
+      claim(seenResponse_, Role::kResponse);
+    else if (frame.role == Role::kResponse && name == "TargetText")
+      claim(seenTargetText_, Role::kTargetText);
+    else if (frame.role == Role::kResponse && name == "Error")
+      claim(seenError_, Role::kError);
+    else if (frame.role == Role::kError && name == "Code")
+      claim(seenCode_, Role::kCode);
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  enum class Role { kTop, kResponse, kTargetText, kError, kCode, kOther };
+  struct Frame {
+    Role role;
+    bool isObject;
+    Role member = Role::kOther;  // the role of the current member's value
+  };
+
+  // The role of the value about to be read: the document itself, or its object's current
+  // member (a value inside an array has none).
+  Role RoleOfValue() const {
+    if (frames_.empty())
+      return Role::kTop;
+    const Frame& frame = frames_.back();
+    return frame.isObject ? frame.member : Role::kOther;
+  }
+  bool Scalar() { return true; }
+  bool Open(Role role, bool isObject) {
+    if (frames_.size() >= kMaxTencentAnswerDepth)
+      return false;
+    frames_.push_back({role, isObject});
+    return true;
+  }
+  bool Close() {
+    frames_.pop_back();
+    return true;
+  }
+
+  std::vector<Frame> frames_;
+  bool seenResponse_ = false, seenTargetText_ = false, seenError_ = false, seenCode_ = false;
+  bool responseIsObject_ = false, errorIsObject_ = false;
+  std::optional<std::string> targetText_;
+  std::optional<std::string> code_;
+};
+
 }  // namespace
 
 std::string TencentRequestBody(Direction direction, std::string_view utf8Text) {
-  std::string body = "{\"SourceText\":\"";
-  AppendJsonEscaped(body, utf8Text);
-  body += direction == Direction::ChineseToEnglish ? R"(","Source":"zh","Target":"en")"
-                                                   : R"(","Source":"en","Target":"zh")";
-  body += ",\"ProjectId\":0}";
-  return body;
+  const bool toEnglish = direction == Direction::ChineseToEnglish;
+  // In this order, as the service's examples write it; the text as valid UTF-8, quote,
+  // backslash and control characters escaped, every other character as it stands.
+  const nlohmann::ordered_json body = {{"SourceText", text::ValidUtf8(utf8Text)},
+                                       {"Source", toEnglish ? "zh" : "en"},
+                                       {"Target", toEnglish ? "en" : "zh"},
+                                       {"ProjectId", 0}};
+  return body.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 TencentAnswer ReadTencentAnswer(std::string_view body) {
-  const auto document = ParseJson(body);
-  const JsonValue* response = document ? document->Member("Response") : nullptr;
-  if (response == nullptr)
+  if (body.size() > kLongestTencentAnswer)
     return {};
-  if (const JsonValue* error = response->Member("Error"); error && error->IsObject()) {
-    const JsonValue* code = error->Member("Code");
-    return {TencentAnswer::Kind::kError, UsableCode(code && code->IsString() ? code->text : "")};
-  }
-  if (const JsonValue* target = response->Member("TargetText"); target && target->IsString())
-    return {TencentAnswer::Kind::kTranslated, WithCrLf(target->text)};
-  return {};
+  // Byte sequences that are no UTF-8 become U+FFFD, as in every other answer; JSON itself
+  // takes only UTF-8.
+  const std::string valid = text::ValidUtf8(body);
+  AnswerReader reader;
+  if (!Json::sax_parse(valid, &reader))
+    return {};
+  return reader.Result();
 }
 
 TencentErrorKind ClassifyTencentError(std::string_view code) {

@@ -4,6 +4,7 @@
 //   {"Response": {"TargetText": "...", "Source": "zh", "Target": "en", "RequestId": "..."}}
 //   {"Response": {"Error": {"Code": "...", "Message": "..."}, "RequestId": "..."}}
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,16 @@ struct TencentAnswer {
   Kind kind = Kind::kUnreadable;
   std::string text;
 };
+// An answer larger than this is unreadable without being parsed: the longest translation a
+// piece may have (text::LongestTranslation), every character of it escaped, is far less.
+inline constexpr std::size_t kLongestTencentAnswer = 8u << 20;
+// Values nested deeper than this make the answer unreadable.
+inline constexpr std::size_t kMaxTencentAnswerDepth = 64;
+
+// The answer as strict JSON (RFC 8259, through nlohmann-json): anything else is kUnreadable.
+// Only the first Response member of the top-level object counts, and in it the first
+// TargetText (a string) and Error (an object, whose first Code is the code); nothing else of
+// the answer is kept in memory. Byte sequences that are no UTF-8 read as U+FFFD.
 TencentAnswer ReadTencentAnswer(std::string_view body);
 
 // How a failed request of the given error code is handled.

@@ -72,7 +72,9 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
       return LegResult::Stopped();
     const auto tryStart = std::chrono::steady_clock::now();
     const TryOutcome outcome = Send(body, host, keys, context);
-    const TencentAnswer answer = ReadTencentAnswer(outcome.body);
+    // A transfer that failed brings no answer, whatever part of a body came with it.
+    const TencentAnswer answer =
+        outcome.failure.Failed() ? TencentAnswer{} : ReadTencentAnswer(outcome.body);
     // The service bills every translation it made: also one whose answer arrives with a stop
     // or is too long to use, and perhaps one whose answer was lost on the way. An error answer
     // costs nothing.
