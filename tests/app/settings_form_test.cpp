@@ -134,7 +134,7 @@ TEST_F(SettingsFormTest, ASaveThatThrowsSaysWhatHappenedAndKeepsTheWindowOpen) {
 // the window does not show stay.
 TEST_F(SettingsFormTest, OneSaveIsOneReplacementOfConfigIni) {
   ASSERT_TRUE(config::SaveConfig("旧标题", "old-id", "old-key"));
-  ASSERT_TRUE(config::SaveUsage({"2026-12", 120, 7}));
+  folder_.Append("[Usage]\r\nMonth=2026-12\r\nBaidu=120\r\nTencent=7\r\n");
   form_.Load();
   view_.Type("编辑框3", "毕业论文");
   view_.Type("编辑框1", "2015063000000001");
