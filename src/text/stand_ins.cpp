@@ -131,30 +131,40 @@ std::pair<char32_t, std::size_t> LastCharacter(std::string_view text) {
   return {DecodeUtf8At(text, start).codePoint, start};
 }
 
-// Drops the white space at the end of `out` when a Chinese character stands before it.
-void DropSpaceAfterChinese(std::string& out) {
-  std::size_t end = out.size();
-  while (true) {
-    const auto [c, start] = LastCharacter(std::string_view(out).substr(0, end));
-    if (end == 0 || !IsSpaceCharacter(c)) {
-      if (end < out.size() && end > 0 && IsChineseCharacter(c))
-        out.resize(end);
-      return;
-    }
-    end = start;
-  }
+// Where a Latin item needs no space beside it: a Chinese character, a line break, either end.
+bool NeedsNoSpaceBeside(char32_t c) {
+  return c == U'\0' || c == U'\r' || c == U'\n' || IsChineseCharacter(c);
 }
 
-// The end of the white space at `at` when a Chinese character follows it; else `at`.
-std::size_t SpaceBeforeChinese(std::string_view text, std::size_t at) {
+// Drops the white space at the end of `out` when a Chinese character, a line break or nothing
+// stands before it.
+void DropSpaceBeforeItem(std::string& out) {
+  std::size_t end = out.size();
+  while (end > 0) {
+    const auto [c, start] = LastCharacter(std::string_view(out).substr(0, end));
+    if (!IsSpaceCharacter(c))
+      break;
+    end = start;
+  }
+  if (end == out.size())
+    return;
+  const char32_t before =
+      end > 0 ? LastCharacter(std::string_view(out).substr(0, end)).first : U'\0';
+  if (NeedsNoSpaceBeside(before))
+    out.resize(end);
+}
+
+// The end of the white space at `at` when a Chinese character, a line break or the end
+// follows it; else `at`.
+std::size_t SpaceAfterItem(std::string_view text, std::size_t at) {
   std::size_t i = at;
   while (i < text.size()) {
     const Utf8Character c = DecodeUtf8At(text, i);
     if (!IsSpaceCharacter(c.codePoint))
-      return (i > at && IsChineseCharacter(c.codePoint)) ? i : at;
+      return NeedsNoSpaceBeside(c.codePoint) ? i : at;
     i += c.length;
   }
-  return at;
+  return i;
 }
 
 enum class Replacement { kCanonical, kItem };
@@ -183,16 +193,16 @@ ReadBack ReadStandIns(std::string_view translation, const StandIns& sent, Replac
       continue;
     }
     if (!sent.spaceBefore[n])
-      DropSpaceAfterChinese(back.text);
+      DropSpaceBeforeItem(back.text);
     back.text += sent.items[n];
     if (!sent.spaceAfter[n])
-      i = SpaceBeforeChinese(translation, i);
+      i = SpaceAfterItem(translation, i);
   }
   return back;
 }
 
-bool IsSpaceOrBreak(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t';
 }
 
 }  // namespace
@@ -221,8 +231,8 @@ StandIns ReplaceKeptItems(std::string_view text, const std::vector<KeptSpan>& it
     sent.text.append(text.substr(at, item.begin - at));
     sent.text += StandInToken(sent.marker, sent.items.size());
     sent.items.emplace_back(text.substr(item.begin, item.end - item.begin));
-    sent.spaceBefore.push_back(item.begin > 0 && IsSpaceOrBreak(text[item.begin - 1]));
-    sent.spaceAfter.push_back(item.end < text.size() && IsSpaceOrBreak(text[item.end]));
+    sent.spaceBefore.push_back(item.begin > 0 && IsSpace(text[item.begin - 1]));
+    sent.spaceAfter.push_back(item.end < text.size() && IsSpace(text[item.end]));
     at = item.end;
   }
   sent.text.append(text.substr(at));

@@ -27,8 +27,8 @@ struct StandInMarker {
 struct StandIns {
   std::string text;                // what is sent
   std::vector<std::string> items;  // the kept items by number, as typed
-  // Whether each item had a space (or line start) before it and after it in the passage; a
-  // Chinese translation gets the same.
+  // Whether each item had a space or a tab before it and after it in the passage; a Chinese
+  // translation keeps the engine's spaces there, and drops them elsewhere.
   std::vector<bool> spaceBefore;
   std::vector<bool> spaceAfter;
   StandInMarker marker;
@@ -52,8 +52,8 @@ struct ReadBack {
 ReadBack CanonicalStandIns(std::string_view translation, const StandIns& sent);
 
 // The translation with every recognised stand-in replaced by its item. White space that an
-// engine put between an item and a Chinese character is dropped unless the passage had it
-// there.
+// engine put between an item and a Chinese character, a line break or either end of the text
+// is dropped unless the passage had a space there.
 ReadBack RestoreKeptItems(std::string_view translation, const StandIns& sent);
 
 // The items that did not come back exactly as often as they went (`expected` per item), in
