@@ -64,6 +64,13 @@ bool IsRegionName(std::string_view region) {
              std::string_view::npos;
 }
 
+std::array<ProfileEntry, 2> KeepEntries(const text::KeepRules& rules) {
+  return {{
+      {"Options", "KeepTechnicalText", rules.technical ? "1" : "0"},
+      {"Options", "KeepTerms", StoredForm(text::JoinKeepTerms(rules.terms))},
+  }};
+}
+
 }  // namespace
 
 Settings LoadConfig() {
@@ -134,6 +141,27 @@ SaveResult SaveSecondService(bool useTencent, const std::string& secretId,
 SaveResult SaveSecondService(const fs::path& file, bool useTencent, const std::string& secretId,
                              const std::string& secretKey) {
   return SaveEntries(file, [&] { return SecondServiceEntries(useTencent, secretId, secretKey); });
+}
+
+text::KeepRules LoadKeepRules() {
+  return OrOnException(text::KeepRules{}, [] { return LoadKeepRules(ConfigReadPath()); });
+}
+
+text::KeepRules LoadKeepRules(const fs::path& file) {
+  return OrOnException(text::KeepRules{}, [&] {
+    text::KeepRules rules;
+    rules.technical = ReadProfileString(file, "Options", "KeepTechnicalText") != "0";
+    rules.terms = text::SplitKeepTerms(ReadValue(file, "Options", "KeepTerms"));
+    return rules;
+  });
+}
+
+SaveResult SaveKeepRules(const text::KeepRules& rules) {
+  return SaveEntries([&] { return KeepEntries(rules); });
+}
+
+SaveResult SaveKeepRules(const fs::path& file, const text::KeepRules& rules) {
+  return SaveEntries(file, [&] { return KeepEntries(rules); });
 }
 
 }  // namespace sorvel::config
