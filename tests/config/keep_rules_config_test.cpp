@@ -37,7 +37,7 @@ TEST_F(KeepRulesConfig, AFileWithoutTheKeysKeepsTechnicalTextAndNoTerms) {
 
 TEST_F(KeepRulesConfig, OnlyZeroTurnsTheTechnicalItemsOff) {
   const std::pair<const char*, bool> values[] = {{"0", false}, {"1", true},  {"", true},
-                                                 {"no", true}, {"00", true}, {" 0", true}};
+                                                 {"no", true}, {"00", true}, {"off", true}};
   for (const auto& [value, technical] : values) {
     WriteFile(file, std::string("[Options]\r\nKeepTechnicalText=") + value + "\r\n");
     EXPECT_EQ(LoadKeepRules(file).technical, technical) << '"' << value << '"';
