@@ -73,6 +73,12 @@ const ControlEntry kSettingsControls[] = {
     {"编辑框5", 105, kField, nullptr, At(110, 300, 250, 25), "", kGui},
     {"按钮3", 203, kButton, nullptr, At(110, 332, 130, 26), "获取腾讯云密钥", kGui},
     {"标签9", 309, kLeftLabel, nullptr, At(23, 362, 337, 20), "", kGui},
+    // What must come back from the round trips as typed: the user's terms and the switch for
+    // the technical items.
+    {"标签10", 310, kLeftLabel, nullptr, At(23, 390, 85, 25), "保留词语：", kGui},
+    {"编辑框6", 106, kField, nullptr, At(110, 390, 250, 25), "", kGui},
+    {"复选框2", 602, kCheckBox, nullptr, At(23, 422, 337, 22), "自动保留英文、数字、引用和公式",
+     kGui},
 };
 
 // The reason line, then the usual controls one line lower.

@@ -71,8 +71,8 @@ enum class SettingsReason { kAsked, kCredentialsMissing };
 inline constexpr LayoutSize kMainOuterSize{721, 518};
 inline constexpr LayoutSize kMainFirstClient{715, 490};
 // The settings window was laid out at 380 x 183 for the title, APPID and key; it grew below
-// them for the Baidu edition, the second service and this month's use.
-inline constexpr LayoutSize kSettingsOuterSize{380, 415};
+// them for the Baidu edition, the second service and this month's use, and for the kept terms.
+inline constexpr LayoutSize kSettingsOuterSize{380, 477};
 inline constexpr int kReasonLineHeight = 26;
 
 // Ids of the main window: 编辑框1..5 are 101..105, 按钮1..6 201..206, 标签1..5 301..305,

@@ -5,6 +5,7 @@
 
 #include "app/box_notices.h"
 #include "app/box_text.h"
+#include "app/kept_item_marks.h"
 #include "app/window_texts.h"
 #include "config/baidu_account_config.h"
 #include "config/config.h"
@@ -79,6 +80,8 @@ engine::EngineSettings MainPresenter::EngineSettingsFromConfig() {
   // Spaced at the edition's rate from the first request.
   baiduPacer_ = engine::EditionPacer(account.edition);
   settings.baiduPacer = baiduPacer_;
+  keepRules_->Set(config::LoadKeepRules());
+  settings.keepRules = keepRules_;
   // Baidu's characters are counted by its legs; Tencent's are reported.
   settings.usageReport = [usage = usage_](engine::Service service, std::size_t characters) {
     if (service == engine::Service::kTencent)
@@ -118,8 +121,13 @@ void MainPresenter::BoxChanged(int box) {
     RefreshShare(box, text);
     return;
   }
-  // Any edit of the source takes the notice away and changes every share.
+  // Any edit of the source takes the notice and the kept items' marks away and changes every
+  // share.
   view_.HideSourceNotice();
+  if (keptItemsShown_) {
+    view_.MarkKeptItems({});
+    keptItemsShown_ = false;
+  }
   sources_.Index(text);
   for (int result = kFirstResultBox; result <= kLastResultBox; ++result)
     RefreshShare(result, view_.BoxText(result));
@@ -162,6 +170,25 @@ void MainPresenter::ModifyClicked() {
   const std::u16string waiting = WindowText(engine::WaitingNotice());
   for (int box = kFirstResultBox; box <= kLastResultBox; ++box)
     view_.SetBoxText(box, waiting);
+  ShowKeptItems();
+}
+
+void MainPresenter::ShowKeptItems() {
+  // The same rules the new job started with: which stretches of the source go as typed.
+  const std::vector<text::SharedRun> kept =
+      KeptItemRuns(view_.BoxText(kSourceBox), keepRules_->Get());
+  if (kept.empty() && !keptItemsShown_)
+    return;
+  view_.MarkKeptItems(kept);
+  keptItemsShown_ = !kept.empty();
+  if (!kept.empty())
+    view_.ShowSourceNotice(Utf16(KeptItemsNotice(kept.size())));
+}
+
+std::vector<std::string> MainPresenter::LostItems(int box) const {
+  if (!IsResultBox(box))
+    return {};
+  return LostItemsOfBox(view_.BoxText(box));
 }
 
 void MainPresenter::CopyClicked(int box) {
@@ -238,6 +265,11 @@ void MainPresenter::ApplyBaiduAccount(const config::BaiduAccountSettings& accoun
 config::StoredUsage MainPresenter::MonthlyUse() {
   const engine::MonthlyUse use = usage_->Current();
   return {use.month, use.baidu, use.tencent};
+}
+
+void MainPresenter::ApplyKeepRules(const text::KeepRules& rules) {
+  // The next press keeps what was just saved; a running job keeps what it started with.
+  keepRules_->Set(rules);
 }
 
 void MainPresenter::ApplySecondService(const engine::SecondServiceChoice& choice) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "accounts/baidu_edition.h"
 #include "accounts/usage_ledger.h"
@@ -17,6 +18,7 @@
 #include "jobs/paraphraser.h"
 #include "services/common/credentials.h"
 #include "services/common/request_pacer.h"
+#include "text/kept_items.h"
 #include "text/overlap.h"
 
 namespace sorvel::app {
@@ -58,6 +60,7 @@ class MainPresenter final : public SettingsTarget {
   void ApplySecondService(const engine::SecondServiceChoice& choice) override;
   // The edition's pace and request length, and the guard, go into force at once.
   void ApplyBaiduAccount(const config::BaiduAccountSettings& account) override;
+  void ApplyKeepRules(const text::KeepRules& rules) override;
   config::StoredUsage MonthlyUse() override;
 
   // This month's use as counted so far (Config.ini gets it when a job ends or is replaced,
@@ -72,10 +75,15 @@ class MainPresenter final : public SettingsTarget {
   const engine::CredentialStore& Credentials() const { return credentials_; }
   engine::SecondServiceChoice SecondServiceInForce() const { return secondService_->Get(); }
   int MatchRun() const { return matchRun_; }
+  text::KeepRules KeepRules() const { return keepRules_->Get(); }
+  // The kept items the version in a result box lost, as its reason line names them.
+  std::vector<std::string> LostItems(int box) const;
 
  private:
   // The marks and share of a result box's current text.
   void RefreshShare(int box, const std::u16string& text);
+  // After a press: the source box's kept items underlined and counted in the notice over it.
+  void ShowKeptItems();
   // Writes this month's use to Config.ini when it changed since the last save.
   void SaveUsage();
   engine::EngineSettings EngineSettingsFromConfig();
@@ -93,6 +101,11 @@ class MainPresenter final : public SettingsTarget {
   std::shared_ptr<engine::LockedValue<engine::BaiduAccount>> baiduAccount_;
   std::shared_ptr<engine::UsageLedger> usage_;
   std::shared_ptr<engine::RequestPacer> baiduPacer_;
+  // What must come back as typed, shared with the engine; whether the source box shows the
+  // items the last press kept.
+  std::shared_ptr<engine::LockedValue<text::KeepRules>> keepRules_ =
+      std::make_shared<engine::LockedValue<text::KeepRules>>();
+  bool keptItemsShown_ = false;
   // Set by a job's last worker: the use is saved at the UI thread's next turn.
   std::atomic<bool> usageDue_{false};
   // Declared before the engine, which uses it, so it is destroyed after it.

@@ -5,6 +5,7 @@
 
 #include "accounts/usage_ledger.h"
 #include "app/baidu_account_rows.h"
+#include "app/keep_rows.h"
 #include "app/second_service_rows.h"
 #include "app/window_texts.h"
 #include "config/save_notice.h"
@@ -34,6 +35,7 @@ void SettingsForm::Load() {
   view_.SetFieldText("编辑框2", Utf16(stored.appKey));
   LoadBaiduAccountRows(view_, target_);
   LoadSecondServiceRows(view_);
+  LoadKeepRows(view_);
 }
 
 std::string SettingsForm::Field(std::string_view name) const {
@@ -56,6 +58,7 @@ void SettingsForm::SaveClicked() {
       notice = config::SaveFailureNotice(saved);
     SaveBaiduAccountRows(view_, target_, notice);
     SaveSecondServiceRows(view_, target_, notice);
+    SaveKeepRows(view_, target_, notice);
   } catch (const std::bad_alloc&) {
     view_.ShowWarning(Utf16(SaveErrorNotice("内存不足")));
     return;

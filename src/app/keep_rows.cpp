@@ -1,0 +1,35 @@
+#include "app/keep_rows.h"
+
+#include "config/config.h"
+#include "config/save_notice.h"
+#include "text/encoding.h"
+
+namespace sorvel::app {
+namespace {
+
+constexpr char kTermsField[] = "编辑框6";
+constexpr char kTechnicalBox[] = "复选框2";
+
+}  // namespace
+
+void LoadKeepRows(SettingsView& view) {
+  const text::KeepRules stored = config::LoadKeepRules();
+  view.SetFieldText(kTermsField, text::Utf8ToUtf16(text::JoinKeepTerms(stored.terms)));
+  view.SetChecked(kTechnicalBox, stored.technical);
+}
+
+text::KeepRules ReadKeepRows(const SettingsView& view) {
+  return {view.Checked(kTechnicalBox),
+          text::SplitKeepTerms(text::Utf16ToUtf8(view.FieldText(kTermsField)))};
+}
+
+void SaveKeepRows(const SettingsView& view, SettingsTarget& target, std::string& notice) {
+  const text::KeepRules rules = ReadKeepRows(view);
+  const config::SaveResult saved = config::SaveKeepRules(rules);
+  // The next press keeps what the rows say whether or not it reached the file.
+  target.ApplyKeepRules(rules);
+  if (!saved && notice.empty())
+    notice = config::SaveFailureNotice(saved);
+}
+
+}  // namespace sorvel::app
