@@ -120,6 +120,10 @@ void MainWindow::MarkRuns(int box, std::span<const text::SharedRun> runs) {
   Box(box)->SetMarks(runs);
 }
 
+void MainWindow::MarkKeptItems(std::span<const text::SharedRun> runs) {
+  Box(1)->SetUnderlines(runs);
+}
+
 bool MainWindow::CopyBox(int box) {
   // Copied as the box's own copy command does; then the caret, the selection and the scroll
   // position the user had come back, so no selection is left behind unseen.
