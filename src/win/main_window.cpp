@@ -90,6 +90,7 @@ MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop)
   CentreWindowPixels(window_, FirstOuterSize(dpi));
   CreateControls(window_, app::MainControls());
   CreateSourceNotice();
+  AttachRunMarks(Control(app::BoxName(1)), RunMarkStyle::kUnderline);
   for (int box = 2; box <= 5; ++box)
     AttachRunMarks(Control(app::BoxName(box)));
   ApplyDpi(dpi);
@@ -279,6 +280,10 @@ void MainWindow::HideSourceNotice() {
 
 void MainWindow::MarkRuns(int box, std::span<const text::SharedRun> runs) {
   SetRunMarks(Control(app::BoxName(box)), runs);
+}
+
+void MainWindow::MarkKeptItems(std::span<const text::SharedRun> runs) {
+  SetRunMarks(Control(app::BoxName(1)), runs);
 }
 
 bool MainWindow::CopyBox(int box) {
