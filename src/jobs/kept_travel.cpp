@@ -46,6 +46,10 @@ LegResult KeptTravel::AfterSecondLeg(LegResult chinese, const English& english, 
                                      ResultBox box) const {
   if (sent_->items.empty() || chinese.status != LegResult::Status::kTranslated)
     return chinese;
+  // A leg's own message in place of a translation (Sogou's empty answer) asks for another
+  // press; it has no items to count.
+  if (IsEngineNotice(std::string_view(chinese.text).substr(0, chinese.text.find("\r\n"))))
+    return chinese;
   text::ReadBack back = text::RestoreKeptItems(chinese.text, *sent_);
   ReportLeg(job, box, 2, text::CompareCounts(*sent_, english.counts, back.counts));
   // The version holds each item as often as the passage did, or the reason line says which.

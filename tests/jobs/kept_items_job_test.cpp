@@ -206,6 +206,16 @@ TEST_F(KeptItemsJobTest, LostOrRepeatedStandInsAreNamedOnTheReasonLineAndNothing
   EXPECT_TRUE(LostKeptItems(passage).empty());
 }
 
+// Sogou's own message for an empty answer asks for another press: no items counted on it.
+TEST_F(KeptItemsJobTest, ALegsOwnMessageGetsNoReasonLine) {
+  sogou.SetTranslation([](std::string_view, std::string_view to, std::string_view line) {
+    return to == "en" ? std::string(line) : std::string(" ");
+  });
+  RunJob(kJob, "模型LLM在2.5%的样本中");
+  EXPECT_EQ(Final(ResultBox::Reference2), SogouFailureText());
+  EXPECT_EQ(Final(ResultBox::Reference4), SogouFailureText());
+}
+
 // The requests of a passage with nothing to keep, with and without the rules: the same.
 TEST_F(KeptItemsJobTest, APassageWithoutItemsSendsTheSameRequestsAsBefore) {
   const std::string passage = "本文研究了路径。\r\n结论如下：效果显著。";
