@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,39 @@ TEST(StandInsTest, KeepsTheSpacesThePassageHadAroundAnItem) {
   // In English the spaces stay as the engine wrote them.
   EXPECT_EQ(CanonicalStandIns("Using zq 0 x and Z Q 1 X models", sent).text,
             "Using ZQ0X and ZQ1X models");
+}
+
+// Any text: its items are whole characters, in order and disjoint, and a translation that
+// changed nothing restores the passage exactly.
+TEST(StandInsTest, AnyTextRestoresExactlyWhenNothingChanged) {
+  const std::vector<std::string> pieces = {
+      "模型", "，", "。", "LLM", "2.5",  "%",        "[",  "]", "1,000", " ",
+      "(",    ")",  "（", "）",  "等",   "2020",     "-",  "×", "10⁵",   "$",
+      "x_i",  "+",  "=",  "@",   "a.b",  "https://", "zq", "7", "X",     "\r\n",
+      "𠮷",   "ö",  "、", ";",   "doi:", "10.",      "/"};
+  std::mt19937 random(25);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(0, 40);
+  for (int round = 0; round < 3000; ++round) {
+    std::string passage;
+    for (int k = length(random); k > 0; --k)
+      passage += pieces[pick(random)];
+    const std::vector<KeptSpan> items = FindKeptItems(passage, {true, {"模型", "等2020"}});
+    std::size_t after = 0;
+    for (const KeptSpan& item : items) {
+      ASSERT_LE(after, item.begin) << passage;
+      ASSERT_LT(item.begin, item.end) << passage;
+      ASSERT_NE(static_cast<unsigned char>(passage[item.begin]) & 0xC0, 0x80) << passage;
+      ASSERT_TRUE(item.end == passage.size() ||
+                  (static_cast<unsigned char>(passage[item.end]) & 0xC0) != 0x80)
+          << passage;
+      after = item.end;
+    }
+    const StandIns sent = ReplaceKeptItems(passage, items);
+    const ReadBack back = RestoreKeptItems(CanonicalStandIns(sent.text, sent).text, sent);
+    ASSERT_EQ(back.text, passage);
+    ASSERT_EQ(back.counts, std::vector<std::size_t>(items.size(), 1)) << passage;
+  }
 }
 
 }  // namespace
