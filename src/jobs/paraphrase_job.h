@@ -17,6 +17,10 @@
 // Tencent -> Baidu, 参考四 Baidu -> Tencent) and no request goes to Sogou. The slots keep
 // their names. A job keeps the service it started with.
 //
+// What must come back as typed (the technical items and the user's terms, by the rules the
+// job started with) travels as stand-ins through both legs of every pipeline; the English that
+// a first pipeline hands on carries them with their counts (kept_travel.h).
+//
 // Workers are stopped cooperatively through the job's stop source: once it is requested,
 // nothing of the job writes into a box, publishes an English text or starts a worker, and
 // in-flight requests are aborted.
