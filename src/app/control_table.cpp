@@ -84,8 +84,14 @@ const ControlEntry kSettingsControls[] = {
     {"显示框2", 702, kRevealToggle, nullptr, At(314, 300, 46, 25), "显示", kGui},
     {"按钮3", 203, kButton, nullptr, At(110, 332, 130, 26), "获取腾讯云密钥", kGui},
     // The program's version, small, in the free space right of 获取腾讯云密钥.
-    {"版本标签", 310, kCentredLabel, nullptr, At(250, 335, 110, 20), kVersionLine, kShare},
+    {"版本标签", 311, kCentredLabel, nullptr, At(250, 335, 110, 20), kVersionLine, kShare},
     {"标签9", 309, kLeftLabel, nullptr, At(23, 362, 337, 20), "", kGui},
+    // What must come back from the round trips as typed: the user's terms and the switch for
+    // the technical items.
+    {"标签10", 310, kLeftLabel, nullptr, At(23, 390, 85, 25), "保留词语：", kGui},
+    {"编辑框6", 106, kField, nullptr, At(110, 390, 250, 25), "", kGui},
+    {"复选框2", 602, kCheckBox, nullptr, At(23, 422, 337, 22), "自动保留英文、数字、引用和公式",
+     kGui},
 };
 
 // The reason line, then the usual controls one line lower.

@@ -7,6 +7,7 @@
 #include "app/box_notices.h"
 #include "app/box_text.h"
 #include "app/button_commands.h"
+#include "app/kept_item_marks.h"
 #include "app/window_texts.h"
 #include "config/baidu_account_config.h"
 #include "config/config.h"
@@ -93,6 +94,8 @@ engine::EngineSettings MainPresenter::EngineSettingsFromConfig() {
   baiduPacer_ = engine::EditionPacer(account.edition, pacerClock_);
   settings.baiduPacer = baiduPacer_;
   settings.pacerClock = pacerClock_;  // for the Tencent pacer the engine makes
+  keepRules_->Set(config::LoadKeepRules());
+  settings.keepRules = keepRules_;
   // Baidu's characters are counted by its legs; Tencent's are reported.
   settings.usageReport = [usage = usage_](engine::Service service, std::size_t characters) {
     if (service == engine::Service::kTencent)
@@ -149,8 +152,13 @@ void MainPresenter::BoxChanged(int box) {
     ComposeBestOfSentences();
     return;
   }
-  // Any edit of the source takes the notice away and changes every share.
+  // Any edit of the source takes the notice and the kept items' marks away and changes every
+  // share.
   view_.HideSourceNotice();
+  if (keptItemsShown_) {
+    view_.MarkKeptItems({});
+    keptItemsShown_ = false;
+  }
   sources_.Index(text);
   for (int result = kFirstResultBox; result <= kLastVersionBox; ++result)
     RefreshShare(result, view_.BoxText(result));
@@ -172,8 +180,11 @@ void MainPresenter::ComposeBestOfSentences() {
     text = view_.BoxText(box);
     if (IsBoxNotice(text))
       continue;
-    // A version that lost a kept item would say so here, and be used only as a last resort.
-    candidates.push_back({box - kSourceBox, text, false});
+    // A version that lost a kept item (its reason line says so) is used only as a last
+    // resort, and its reason line takes no part.
+    const BoxVersion version = VersionOfBox(text);
+    text = std::u16string(version.text);
+    candidates.push_back({box - kSourceBox, text, version.keptItemsAmiss});
   }
   text::Composition composition = text::ComposeBestOfSentences(
       sources_, view_.BoxText(kSourceBox), candidates, static_cast<std::size_t>(matchRun_));
@@ -230,6 +241,25 @@ void MainPresenter::ModifyClicked() {
   const int lastBox = bestOfSentences_ ? kBestOfBox : kLastVersionBox;
   for (int box = kFirstResultBox; box <= lastBox; ++box)
     view_.SetBoxText(box, waiting);
+  ShowKeptItems();
+}
+
+void MainPresenter::ShowKeptItems() {
+  // The same rules the new job started with: which stretches of the source go as typed.
+  const std::vector<text::SharedRun> kept =
+      KeptItemRuns(view_.BoxText(kSourceBox), keepRules_->Get());
+  if (kept.empty() && !keptItemsShown_)
+    return;
+  view_.MarkKeptItems(kept);
+  keptItemsShown_ = !kept.empty();
+  if (!kept.empty())
+    view_.ShowSourceNotice(Utf16(KeptItemsNotice(kept.size())));
+}
+
+std::vector<std::string> MainPresenter::LostItems(int box) const {
+  if (!IsResultBox(box))
+    return {};
+  return LostItemsOfBox(view_.BoxText(box));
 }
 
 void MainPresenter::CopyClicked(int box) {
@@ -331,6 +361,11 @@ void MainPresenter::ApplyBaiduAccount(const config::BaiduAccountSettings& accoun
 config::StoredUsage MainPresenter::MonthlyUse() {
   // Read afresh: other copies of the program may have counted since.
   return usage_->Refresh();
+}
+
+void MainPresenter::ApplyKeepRules(const text::KeepRules& rules) {
+  // The next press keeps what was just saved; a running job keeps what it started with.
+  keepRules_->Set(rules);
 }
 
 void MainPresenter::ApplySecondService(const engine::SecondServiceChoice& choice) {

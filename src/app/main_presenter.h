@@ -20,6 +20,7 @@
 #include "services/common/credentials.h"
 #include "services/common/request_pacer.h"
 #include "text/best_of_sentences.h"
+#include "text/kept_items.h"
 #include "text/overlap.h"
 
 namespace sorvel::app {
@@ -73,6 +74,7 @@ class MainPresenter final : public SettingsTarget {
   void ApplySecondService(const engine::SecondServiceChoice& choice) override;
   // The edition's pace and request length, and the guard, go into force at once.
   void ApplyBaiduAccount(const config::BaiduAccountSettings& account) override;
+  void ApplyKeepRules(const text::KeepRules& rules) override;
   config::StoredUsage MonthlyUse() override;
 
   // This month's use as counted so far. Baidu reservations reach Config.ini at once; the rest
@@ -88,6 +90,9 @@ class MainPresenter final : public SettingsTarget {
   engine::SecondServiceChoice SecondServiceInForce() const { return secondService_->Get(); }
   int MatchRun() const { return matchRun_; }
   bool ShowsBestOfSentences() const { return bestOfSentences_; }
+  text::KeepRules KeepRules() const { return keepRules_->Get(); }
+  // The kept items the version in a result box lost, as its reason line names them.
+  std::vector<std::string> LostItems(int box) const;
 
  private:
   // The marks and share of a result box's current text.
@@ -95,6 +100,8 @@ class MainPresenter final : public SettingsTarget {
   // 参考五 composed again from what the source and 参考一..四 hold now; nothing while a job
   // still writes them (its end composes) or when the box is switched off.
   void ComposeBestOfSentences();
+  // After a press: the source box's kept items underlined and counted in the notice over it.
+  void ShowKeptItems();
   // Writes this month's use to Config.ini when it changed since the last save.
   void SaveUsage();
   engine::EngineSettings EngineSettingsFromConfig();
@@ -123,6 +130,11 @@ class MainPresenter final : public SettingsTarget {
   std::shared_ptr<engine::LockedValue<engine::BaiduAccount>> baiduAccount_;
   std::shared_ptr<engine::UsageLedger> usage_;
   std::shared_ptr<engine::RequestPacer> baiduPacer_;
+  // What must come back as typed, shared with the engine; whether the source box shows the
+  // items the last press kept.
+  std::shared_ptr<engine::LockedValue<text::KeepRules>> keepRules_ =
+      std::make_shared<engine::LockedValue<text::KeepRules>>();
+  bool keptItemsShown_ = false;
   // Set by a job's last worker: the use is saved at the UI thread's next turn.
   std::atomic<bool> usageDue_{false};
   // Declared before the engine, which uses it, so it is destroyed after it.

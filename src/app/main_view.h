@@ -40,6 +40,10 @@ class MainView {
   // BoxText gave it, replacing the marks it had. Formatting only: the text, its undo history,
   // the caret and the selection stay as they are.
   virtual void MarkRuns(int box, std::span<const text::SharedRun> runs) = 0;
+  // Underlines (lightly, not in the amber of the overlap marking) the stretches of the source
+  // box that the last press kept as typed, UTF-16 offsets as for MarkRuns, replacing the ones
+  // before; formatting only, like MarkRuns.
+  virtual void MarkKeptItems(std::span<const text::SharedRun> runs) = 0;
 
   // Copies the whole text of the box to the clipboard as the box's own copy command does,
   // leaving the caret and the selection as they were. False when the box was empty and

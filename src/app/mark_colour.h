@@ -13,4 +13,7 @@ struct MarkColour {
 
 inline constexpr MarkColour kOverlapMarkColour{0xFF, 0xDE, 0x8A};
 
+// The light underline of the kept items in the source box: a soft blue, far from the amber.
+inline constexpr MarkColour kKeptItemColour{0x5B, 0x9B, 0xE0};
+
 }  // namespace sorvel::app

@@ -8,6 +8,7 @@
 #include "app/baidu_account_rows.h"
 #include "app/button_commands.h"
 #include "app/control_table.h"
+#include "app/keep_rows.h"
 #include "app/second_service_rows.h"
 #include "app/window_texts.h"
 #include "config/save_notice.h"
@@ -38,6 +39,7 @@ void SettingsForm::Load() {
   view_.SetFieldText("编辑框2", Utf16(stored.appKey));
   LoadBaiduAccountRows(view_, target_);
   LoadSecondServiceRows(view_);
+  LoadKeepRows(view_);
   // Secrets open hidden: someone may be looking over the user's shoulder.
   const ControlTable controls = SettingsControls();
   for (const ControlEntry& control : controls) {
@@ -73,13 +75,16 @@ void SettingsForm::SaveClicked() {
     const engine::SecondServiceChoice choice = ReadSecondServiceRows(view_);
     const bool useTencent = choice.service == engine::SecondService::kTencent;
 
+    const text::KeepRules keep = ReadKeepRows(view_);
+
     // One replacement of Config.ini for the whole window.
     const config::SaveResult saved = config::SaveWindowSettings(
-        {settings, account, {useTencent, choice.tencent.secretId, choice.tencent.secretKey}});
+        {settings, account, {useTencent, choice.tencent.secretId, choice.tencent.secretKey}, keep});
     // In force whether or not they reached the file.
     target_.ApplySettings(settings);     // the next request of any worker uses these
     target_.ApplyBaiduAccount(account);  // the next leg uses these, and the pacer at once
     target_.ApplySecondService(choice);  // the next job started uses these
+    target_.ApplyKeepRules(keep);        // the next press keeps what the rows say
     if (!saved)
       notice = config::SaveFailureNotice(saved);
   } catch (const std::bad_alloc&) {

@@ -10,6 +10,7 @@
 #include "config/baidu_account_config.h"
 #include "config/config.h"
 #include "services/common/second_service.h"
+#include "text/kept_items.h"
 
 namespace sorvel::app {
 
@@ -22,6 +23,8 @@ class SettingsTarget {
   virtual void ApplySecondService(const engine::SecondServiceChoice& choice) = 0;
   // The Baidu account's edition and free-amount setting, just saved.
   virtual void ApplyBaiduAccount(const config::BaiduAccountSettings& /*account*/) {}
+  // What must come back from the round trips as typed: the next press keeps it.
+  virtual void ApplyKeepRules(const text::KeepRules& /*rules*/) {}
   // This month's use of the services, read afresh from Config.ini (other copies of the
   // program count there too) with what this copy has not saved yet; by default what
   // Config.ini holds for this month (Beijing time).

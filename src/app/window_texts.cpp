@@ -27,4 +27,8 @@ std::string SaveErrorNotice(std::string_view what) {
   return "保存设置时出错（" + std::string(what) + "），设置可能没有保存。";
 }
 
+std::string KeptItemsNotice(std::size_t count) {
+  return "已保留 " + std::to_string(count) + " 处英文、数字、引用和公式";
+}
+
 }  // namespace sorvel::app

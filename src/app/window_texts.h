@@ -2,6 +2,7 @@
 // The fixed Chinese texts the two windows show around the boxes (not in them), in UTF-8, so
 // that the Qt and the Win32 window say the same.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ inline constexpr char kEmptySourceNotice[] = "请先在此输入需要修改的�
 // key.
 inline constexpr char kCredentialsMissingReason[] =
     "请先填写百度翻译开放平台的 APPID 和密钥，再点击修改。";
+
+// "已保留 9 处英文、数字、引用和公式": over the source box after a press that sent kept items.
+std::string KeptItemsNotice(std::size_t count);
 
 // The main window's caption with a title: "Sorvel——" (two em dashes) and the title, also
 // when the title is empty.

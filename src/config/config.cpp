@@ -60,6 +60,16 @@ std::optional<std::array<ProfileEntry, 3>> SettingsEntries(const Settings& setti
   }};
 }
 
+std::optional<std::array<ProfileEntry, 2>> KeepEntries(const text::KeepRules& rules) {
+  auto terms = StoredForm(text::JoinKeepTerms(rules.terms));
+  if (!terms)
+    return std::nullopt;
+  return std::array<ProfileEntry, 2>{{
+      {"Options", "KeepTechnicalText", rules.technical ? "1" : "0"},
+      {"Options", "KeepTerms", std::move(*terms)},
+  }};
+}
+
 std::optional<std::array<ProfileEntry, 3>> SecondServiceEntries(
     const SecondServiceSettings& second) {
   auto secretId = StoredCredential(second.secretId);
@@ -152,6 +162,27 @@ SaveResult SaveSecondService(bool useTencent, const std::string& secretId,
 SaveResult SaveSecondService(const fs::path& file, bool useTencent, const std::string& secretId,
                              const std::string& secretKey) {
   return SaveEntries(file, [&] { return SecondServiceEntries({useTencent, secretId, secretKey}); });
+}
+
+text::KeepRules LoadKeepRules() {
+  return OrOnException(text::KeepRules{}, [] { return LoadKeepRules(ConfigReadPath()); });
+}
+
+text::KeepRules LoadKeepRules(const fs::path& file) {
+  return OrOnException(text::KeepRules{}, [&] {
+    text::KeepRules rules;
+    rules.technical = ReadProfileString(file, "Options", "KeepTechnicalText") != "0";
+    rules.terms = text::SplitKeepTerms(ReadValue(file, "Options", "KeepTerms"));
+    return rules;
+  });
+}
+
+SaveResult SaveKeepRules(const text::KeepRules& rules) {
+  return SaveEntries([&] { return KeepEntries(rules); });
+}
+
+SaveResult SaveKeepRules(const fs::path& file, const text::KeepRules& rules) {
+  return SaveEntries(file, [&] { return KeepEntries(rules); });
 }
 
 }  // namespace sorvel::config

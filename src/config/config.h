@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/file_outcome.h"
+#include "text/kept_items.h"
 
 namespace sorvel::config {
 
@@ -81,5 +82,17 @@ SaveResult SaveSecondService(bool useTencent, const std::string& secretId,
                              const std::string& secretKey);
 SaveResult SaveSecondService(const std::filesystem::path& file, bool useTencent,
                              const std::string& secretId, const std::string& secretKey);
+
+// What must come back from the round trips as typed: [Options] KeepTechnicalText (only 0 turns
+// the technical items off; missing or anything else leaves them on) and KeepTerms (the user's
+// terms joined by "；", GB18030 like every value; any of the separators the settings window
+// takes is read too). Never throws.
+text::KeepRules LoadKeepRules();
+text::KeepRules LoadKeepRules(const std::filesystem::path& file);
+
+// Writes both keys, keeping every other line of the file. Where and how the file is written,
+// and what the result says, as for SaveConfig.
+SaveResult SaveKeepRules(const text::KeepRules& rules);
+SaveResult SaveKeepRules(const std::filesystem::path& file, const text::KeepRules& rules);
 
 }  // namespace sorvel::config

@@ -17,6 +17,8 @@ std::optional<std::array<ProfileEntry, 3>> SettingsEntries(const Settings& setti
 // The choice and the keys (trimmed and scrambled), not the region; nullopt as above.
 std::optional<std::array<ProfileEntry, 3>> SecondServiceEntries(
     const SecondServiceSettings& second);
+// The switch and the user's terms joined by "；"; nullopt as above.
+std::optional<std::array<ProfileEntry, 2>> KeepEntries(const text::KeepRules& rules);
 // The edition and the guard (plain ASCII: always convertible).
 std::array<ProfileEntry, 2> BaiduAccountEntries(const BaiduAccountSettings& account);
 

@@ -13,12 +13,14 @@ namespace {
 std::optional<std::vector<ProfileEntry>> WindowEntries(const WindowSettings& values) {
   const auto settings = SettingsEntries(values.settings);
   const auto second = SecondServiceEntries(values.second);
-  if (!settings || !second)
+  const auto keep = KeepEntries(values.keep);
+  if (!settings || !second || !keep)
     return std::nullopt;
   std::vector<ProfileEntry> entries(settings->begin(), settings->end());
   for (const ProfileEntry& entry : BaiduAccountEntries(values.account))
     entries.push_back(entry);
   entries.insert(entries.end(), second->begin(), second->end());
+  entries.insert(entries.end(), keep->begin(), keep->end());
   return entries;
 }
 

@@ -12,6 +12,7 @@ struct WindowSettings {
   Settings settings;             // the title, the APPID and the key
   BaiduAccountSettings account;  // the edition and the guard
   SecondServiceSettings second;  // the second service and its keys (the region is not written)
+  text::KeepRules keep;          // what must come back from the round trips as typed
 };
 
 // Writes every value of the window, keeping every other line of the file, in one atomic,

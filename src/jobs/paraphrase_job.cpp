@@ -71,6 +71,7 @@ ParaphraseJob::ParaphraseJob(JobId id, EngineSettings settings, const Credential
     : id_(id),
       settings_(std::move(settings)),
       secondService_(ChosenService(settings_)),
+      keepRules_(KeepRulesOf(settings_)),
       credentials_(credentials),
       boxes_(boxes),
       launcher_(launcher ? std::move(launcher) : WorkerLauncher(LaunchThread)) {}
@@ -251,23 +252,29 @@ void ParaphraseJob::BaiduBaiduPipeline() {
   const auto source = ReadSource();
   if (!source)
     return;
+  const KeptTravel travel(*source, keepRules_);
   const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token(), &tally_};
-  const LegResult english =
-      BaiduLeg(Direction::ChineseToEnglish, *source, salt, credentials_, context);
-  if (english.status == LegResult::Status::kStopped)
+  KeptTravel::English english = travel.AfterFirstLeg(
+      BaiduLeg(Direction::ChineseToEnglish, travel.Outgoing(), salt, credentials_, context), id_,
+      kBox);
+  if (english.result.status == LegResult::Status::kStopped)
     return;
 
-  if (english.status == LegResult::Status::kFailed) {
+  if (english.result.status == LegResult::Status::kFailed) {
     // The message is no English: BaiduSogou shows it instead of translating it.
     StartWorker(WorkerSlot::BaiduSogou, &ParaphraseJob::BaiduSogouPipeline,
-                [&] { baiduFailure_ = english.text; });
-    Write(kBox, english.text);
+                [&] { baiduFailure_ = english.result.text; });
+    Write(kBox, english.result.text);
     return;
   }
-  StartWorker(WorkerSlot::BaiduSogou, &ParaphraseJob::BaiduSogouPipeline,
-              [&] { baiduEnglish_ = english.text; });
-  WriteOutcome(kBox,
-               BaiduLeg(Direction::EnglishToChinese, english.text, salt, credentials_, context));
+  StartWorker(WorkerSlot::BaiduSogou, &ParaphraseJob::BaiduSogouPipeline, [&] {
+    baiduTravel_ = travel;
+    baiduEnglish_ = english;
+  });
+  WriteOutcome(
+      kBox, travel.AfterSecondLeg(BaiduLeg(Direction::EnglishToChinese, english.result.text, salt,
+                                           credentials_, context),
+                                  english, id_, kBox));
 }
 
 void ParaphraseJob::SogouSogouPipeline() {
@@ -278,21 +285,27 @@ void ParaphraseJob::SogouSogouPipeline() {
   const auto source = ReadSource();
   if (!source)
     return;
+  const KeptTravel travel(*source, keepRules_);
   const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token(), &tally_};
-  const LegResult english = SecondLeg(Direction::ChineseToEnglish, *source, context);
-  if (english.status == LegResult::Status::kStopped)
+  KeptTravel::English english = travel.AfterFirstLeg(
+      SecondLeg(Direction::ChineseToEnglish, travel.Outgoing(), context), id_, kBox);
+  if (english.result.status == LegResult::Status::kStopped)
     return;
 
-  if (english.status == LegResult::Status::kFailed) {
+  if (english.result.status == LegResult::Status::kFailed) {
     // The message is no English: SogouBaidu shows it instead of translating it.
     StartWorker(WorkerSlot::SogouBaidu, &ParaphraseJob::SogouBaiduPipeline,
-                [&] { sogouFailure_ = english.text; });
-    Write(kBox, english.text);
+                [&] { sogouFailure_ = english.result.text; });
+    Write(kBox, english.result.text);
     return;
   }
-  StartWorker(WorkerSlot::SogouBaidu, &ParaphraseJob::SogouBaiduPipeline,
-              [&] { sogouEnglish_ = english.text; });
-  WriteOutcome(kBox, SecondLeg(Direction::EnglishToChinese, english.text, context));
+  StartWorker(WorkerSlot::SogouBaidu, &ParaphraseJob::SogouBaiduPipeline, [&] {
+    sogouTravel_ = travel;
+    sogouEnglish_ = english;
+  });
+  WriteOutcome(kBox, travel.AfterSecondLeg(
+                         SecondLeg(Direction::EnglishToChinese, english.result.text, context),
+                         english, id_, kBox));
 }
 
 void ParaphraseJob::SogouBaiduPipeline() {
@@ -305,9 +318,11 @@ void ParaphraseJob::SogouBaiduPipeline() {
     return;
   }
   const std::string salt = std::to_string(util::UnixTimeNow());
-  const std::string& english = sogouEnglish_;
+  const std::string& english = sogouEnglish_.result.text;
   const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token(), &tally_};
-  WriteOutcome(kBox, BaiduLeg(Direction::EnglishToChinese, english, salt, credentials_, context));
+  WriteOutcome(kBox, sogouTravel_.AfterSecondLeg(BaiduLeg(Direction::EnglishToChinese, english,
+                                                          salt, credentials_, context),
+                                                 sogouEnglish_, id_, kBox));
 }
 
 void ParaphraseJob::BaiduSogouPipeline() {
@@ -320,7 +335,9 @@ void ParaphraseJob::BaiduSogouPipeline() {
     return;
   }
   const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token(), &tally_};
-  WriteOutcome(kBox, SecondLeg(Direction::EnglishToChinese, baiduEnglish_, context));
+  WriteOutcome(kBox, baiduTravel_.AfterSecondLeg(
+                         SecondLeg(Direction::EnglishToChinese, baiduEnglish_.result.text, context),
+                         baiduEnglish_, id_, kBox));
 }
 
 LegResult ParaphraseJob::SecondLeg(Direction direction, const std::string& text,

@@ -17,6 +17,10 @@
 // Tencent -> Baidu, 参考四 Baidu -> Tencent) and no request goes to Sogou. The slots keep
 // their names. A job keeps the service it started with.
 //
+// What must come back as typed (the technical items and the user's terms, by the rules the
+// job started with) travels as stand-ins through both legs of every pipeline; the English that
+// a first pipeline hands on carries them with their counts (kept_travel.h).
+//
 // Workers are stopped cooperatively through the job's stop source: once it is requested,
 // nothing of the job writes into a box, publishes an English text or starts a worker, and
 // in-flight requests are aborted.
@@ -31,6 +35,7 @@
 #include <string>
 #include <thread>
 
+#include "jobs/kept_travel.h"
 #include "services/common/box_access.h"
 #include "services/common/credentials.h"
 #include "services/common/engine_settings.h"
@@ -104,6 +109,7 @@ class ParaphraseJob {
   const JobId id_;
   const EngineSettings settings_;
   const SecondService secondService_;
+  const text::KeepRules keepRules_;  // as they were when the job started
   const CredentialStore& credentials_;
   BoxAccess& boxes_;
   WorkerLauncher launcher_;
@@ -117,10 +123,13 @@ class ParaphraseJob {
   // Indexed by SlotIndex().
   std::array<bool, kSlots> attempted_{};     // a start into the slot was tried
   std::array<bool, kSlots> launchFailed_{};  // ... and no thread could be started
-  // Hand-off texts: written once by the first pipelines before the reader is started.
-  std::string baiduEnglish_;
+  // Hand-off texts: written once by the first pipelines before the reader is started, with
+  // the kept items their stand-ins stand for.
+  KeptTravel baiduTravel_;
+  KeptTravel::English baiduEnglish_;
   std::optional<std::string> baiduFailure_;  // the Baidu error message instead of English
-  std::string sogouEnglish_;
+  KeptTravel sogouTravel_;
+  KeptTravel::English sogouEnglish_;
   std::optional<std::string> sogouFailure_;  // the second service's error message instead
 };
 

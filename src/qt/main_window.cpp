@@ -136,6 +136,10 @@ void MainWindow::MarkRuns(int box, std::span<const text::SharedRun> runs) {
   Box(box)->SetMarks(runs);
 }
 
+void MainWindow::MarkKeptItems(std::span<const text::SharedRun> runs) {
+  Box(1)->SetUnderlines(runs);
+}
+
 bool MainWindow::CopyBox(int box) {
   CopyableTextBox copying(*Box(box));
   return app::CopyWholeBox(copying);

@@ -43,6 +43,7 @@ class MainWindow final : public QWidget, public app::MainView {
   void ShowSourceNotice(std::u16string_view notice) override;
   void HideSourceNotice() override;
   void MarkRuns(int box, std::span<const text::SharedRun> runs) override;
+  void MarkKeptItems(std::span<const text::SharedRun> runs) override;
   bool CopyBox(int box) override;
   void StartTimer(int timer, std::chrono::milliseconds after) override;
   void ApplyTheme(int style) override;

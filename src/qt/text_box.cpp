@@ -18,6 +18,10 @@ QColor OverlapMarkColour() {
                 app::kOverlapMarkColour.blue);
 }
 
+QColor KeptItemColour() {
+  return QColor(app::kKeptItemColour.red, app::kKeptItemColour.green, app::kKeptItemColour.blue);
+}
+
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   // A long run without spaces (Chinese has none) still wraps at the box's edge.
@@ -48,10 +52,21 @@ void TextBox::SetText(std::u16string_view text) {
 }
 
 void TextBox::SetMarks(std::span<const text::SharedRun> runs) {
-  QList<QTextEdit::ExtraSelection> marks;
-  marks.reserve(static_cast<qsizetype>(runs.size()));
   QTextCharFormat format;
   format.setBackground(OverlapMarkColour());
+  SetFormatted(runs, format);
+}
+
+void TextBox::SetUnderlines(std::span<const text::SharedRun> runs) {
+  QTextCharFormat format;
+  format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+  format.setUnderlineColor(KeptItemColour());
+  SetFormatted(runs, format);
+}
+
+void TextBox::SetFormatted(std::span<const text::SharedRun> runs, const QTextCharFormat& format) {
+  QList<QTextEdit::ExtraSelection> marks;
+  marks.reserve(static_cast<qsizetype>(runs.size()));
   for (const text::SharedRun& run : runs) {
     QTextCursor cursor(document());
     cursor.setPosition(static_cast<int>(run.start));

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPlainTextEdit>
+#include <QTextCharFormat>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,11 +26,15 @@ class TextBox : public QPlainTextEdit {
   // Gives the stretches (UTF-16 offsets into Text()) the marking background, replacing the
   // marks before. The text, its undo history, the caret and the selection stay as they are.
   void SetMarks(std::span<const text::SharedRun> runs);
+  // Gives the stretches a light underline instead (the source box's kept items), replacing
+  // the marks before, with the same guarantees.
+  void SetUnderlines(std::span<const text::SharedRun> runs);
 
  protected:
   void changeEvent(QEvent* event) override;
 
  private:
+  void SetFormatted(std::span<const text::SharedRun> runs, const QTextCharFormat& format);
   void HideInactiveSelection();
 };
 
@@ -50,5 +55,7 @@ class CopyableTextBox : public app::CopyableBox {
 // The background of marked runs: a light amber that keeps black text legible on the white
 // boxes of all three themes and differs from each theme's selection colour.
 QColor OverlapMarkColour();
+// The underline of the kept items in the source box.
+QColor KeptItemColour();
 
 }  // namespace sorvel::qt

@@ -69,6 +69,10 @@ bool HasLineBreak(std::string_view run) {
   return run.find_first_of("\r\n") != std::string_view::npos;
 }
 
+bool IsAsciiAlnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 bool IsAsciiSentenceEnd(std::string_view c) {
   return c == "." || c == "!" || c == "?";
 }
@@ -183,7 +187,9 @@ class Splitter {
   }
 
  private:
-  // The last resort: as many whole characters as fit, at least one.
+  // The last resort: as many whole characters as fit, at least one. A run of ASCII letters
+  // and digits (a word, a number, a kept item's stand-in) goes whole into the next piece
+  // unless it alone fills a piece.
   void CutAtCharacters(std::string_view text, std::vector<std::string>& out) const {
     std::size_t start = 0;
     std::size_t cost = 0;
@@ -192,9 +198,14 @@ class Splitter {
       const std::string_view c = CharAt(text, i);
       const std::size_t charCost = CharCost(c, measure_);
       if (i > start && cost + charCost > limit_) {
-        out.emplace_back(text.substr(start, i - start));
-        start = i;
-        cost = 0;
+        std::size_t cut = i;
+        while (cut > start && IsAsciiAlnum(text[cut - 1]) && IsAsciiAlnum(text[cut]))
+          --cut;
+        if (cut == start)
+          cut = i;
+        out.emplace_back(text.substr(start, cut - start));
+        cost = MeasureText(text.substr(cut, i - cut), measure_);
+        start = cut;
       }
       cost += charCost;
       i += c.size();

@@ -82,6 +82,7 @@ MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop)
   CentreWindowPixels(window_, FirstOuterSize(dpi, true));
   CreateControls(window_, app::MainControls());
   CreateSourceNotice();
+  AttachRunMarks(Control(app::BoxName(1)), RunMarkStyle::kUnderline);
   for (int box = 2; box <= app::kMainBoxes; ++box)
     AttachRunMarks(Control(app::BoxName(box)));
   // 参考五's tooltip is made when the mouse first comes over the box.
@@ -324,6 +325,10 @@ void MainWindow::HideSourceNotice() {
 
 void MainWindow::MarkRuns(int box, std::span<const text::SharedRun> runs) {
   SetRunMarks(Control(app::BoxName(box)), runs);
+}
+
+void MainWindow::MarkKeptItems(std::span<const text::SharedRun> runs) {
+  SetRunMarks(Control(app::BoxName(1)), runs);
 }
 
 bool MainWindow::CopyBox(int box) {

@@ -12,6 +12,8 @@ namespace {
 
 // Destination AND pattern: white becomes the pattern's colour, black stays black.
 constexpr DWORD kAndPattern = 0x00A000C9;
+// The kept items' underline, in pixels.
+constexpr LONG kUnderlineThickness = 2;
 
 // What the box showed when its marks were last painted. A change of any of it may have
 // redrawn some of the text without its marks.
@@ -64,6 +66,7 @@ struct PaintSurface {
 
 struct BoxMarks {
   WNDPROC boxProc = nullptr;  // the box's own window procedure
+  RunMarkStyle style = RunMarkStyle::kBackground;
   std::vector<text::SharedRun> runs;
   ShownView shown;
   VisibleLines lines;
@@ -378,15 +381,23 @@ void PaintMarks(HWND box, HDC dc, BoxMarks& marks) {
   const std::vector<RECT>& rects = MeasuredRects(box, marks);
   if (rects.empty())
     return;
+  const bool underline = marks.style == RunMarkStyle::kUnderline;
   if (marks.brush == nullptr)
-    marks.brush = CreateSolidBrush(RunMarkColour());
+    marks.brush = CreateSolidBrush(underline ? KeptItemColour() : RunMarkColour());
   const RECT& area = marks.lines.area;
   const int saved = SaveDC(dc);
   // The box's text area only: the box may paint with its parent's clipping.
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   SelectObject(dc, marks.brush);
-  for (const RECT& rect : rects)
-    PatBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, kAndPattern);
+  for (const RECT& rect : rects) {
+    if (underline) {
+      // A line along the bottom of the characters' cells, below the text.
+      const RECT line{rect.left, rect.bottom - kUnderlineThickness, rect.right, rect.bottom};
+      FillRect(dc, &line, marks.brush);
+    } else {
+      PatBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, kAndPattern);
+    }
+  }
   RestoreDC(dc, saved);
 }
 
@@ -514,10 +525,15 @@ COLORREF RunMarkColour() {
              app::kOverlapMarkColour.blue);
 }
 
-void AttachRunMarks(HWND box) {
+COLORREF KeptItemColour() {
+  return RGB(app::kKeptItemColour.red, app::kKeptItemColour.green, app::kKeptItemColour.blue);
+}
+
+void AttachRunMarks(HWND box, RunMarkStyle style) {
   if (box == nullptr || MarksOf(box) != nullptr)
     return;
   BoxMarks& marks = MarkedBoxes()[box];
+  marks.style = style;
   marks.boxProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MarksProc)));
   if (marks.boxProc == nullptr)

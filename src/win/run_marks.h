@@ -18,11 +18,16 @@
 
 namespace sorvel::win {
 
-// The marking colour as Win32 takes it.
+// The marking colour as Win32 takes it, and the kept items' underline colour.
 COLORREF RunMarkColour();
+COLORREF KeptItemColour();
+
+// How a box draws its marks: the marking colour behind the text (a result box's shared runs),
+// or a light underline below it (the source box's kept items).
+enum class RunMarkStyle { kBackground, kUnderline };
 
 // Makes the box able to show marks; it shows none until told. The marks go with the box.
-void AttachRunMarks(HWND box);
+void AttachRunMarks(HWND box, RunMarkStyle style = RunMarkStyle::kBackground);
 
 // Replaces the box's marks: stretches of its text in UTF-16 offsets, disjoint and in order.
 // The box repaints only when they changed.

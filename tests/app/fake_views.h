@@ -71,6 +71,7 @@ class FakeMainView final : public MainView {
   std::u16string caption = U16("Sorvel");
   std::optional<std::u16string> sourceNotice;
   std::array<std::vector<text::SharedRun>, 7> marks{};
+  std::vector<text::SharedRun> keptMarks;  // the source box's underlined kept items
   std::optional<std::u16string> clipboard;
   std::map<int, std::chrono::milliseconds> timers;
   std::vector<SettingsReason> settingsOpened;
@@ -99,6 +100,9 @@ class FakeMainView final : public MainView {
   void SetCaption(std::u16string_view text) override { caption = text; }
   void ShowSourceNotice(std::u16string_view notice) override { sourceNotice = notice; }
   void HideSourceNotice() override { sourceNotice.reset(); }
+  void MarkKeptItems(std::span<const text::SharedRun> runs) override {
+    keptMarks.assign(runs.begin(), runs.end());
+  }
   void MarkRuns(int box, std::span<const text::SharedRun> runs) override {
     marks[static_cast<std::size_t>(box)].assign(runs.begin(), runs.end());
   }

@@ -89,6 +89,28 @@ TEST_F(OverlapMarkingTest, MarksSharedRunsAndShowsTheirShareOnly) {
   EXPECT_EQ(Marks(*box), (std::vector<Mark>{{3, 19}}));  // selecting to copy keeps the marks
 }
 
+// The source box's kept items: a light underline, never the amber, the text left alone.
+TEST_F(OverlapMarkingTest, KeptItemsAreUnderlinedInTheSourceBoxNotMarked) {
+  MainWindow window;
+  Write(window, 1, "模型LLM在2.5%的样本中");
+  const std::vector<text::SharedRun> kept{{2, 5}, {6, 10}};
+  window.MarkKeptItems(kept);
+  TextBox* source = Box(window, 1);
+  const QList<QTextEdit::ExtraSelection> underlined = source->extraSelections();
+  ASSERT_EQ(underlined.size(), 2);
+  for (const QTextEdit::ExtraSelection& selection : underlined) {
+    EXPECT_EQ(selection.format.underlineStyle(), QTextCharFormat::SingleUnderline);
+    EXPECT_EQ(selection.format.underlineColor(), KeptItemColour());
+    EXPECT_FALSE(selection.format.hasProperty(QTextFormat::BackgroundBrush));
+  }
+  EXPECT_EQ(underlined[1].cursor.selectionStart(), 6);
+  EXPECT_EQ(underlined[1].cursor.selectionEnd(), 10);
+  EXPECT_NE(KeptItemColour(), OverlapMarkColour());
+  EXPECT_EQ(source->toPlainText(), QStringLiteral("模型LLM在2.5%的样本中"));
+  window.MarkKeptItems({});
+  EXPECT_TRUE(source->extraSelections().isEmpty());
+}
+
 // The pixels of the box's text area drawn in the marking colour itself (its background,
 // not the text on it).
 int MarkedPixels(TextBox& box) {

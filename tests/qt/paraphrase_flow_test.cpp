@@ -26,6 +26,7 @@
 #include "support/fake_sogou_service.h"
 #include "support/fake_tencent_service.h"
 #include "text/encoding.h"
+#include "text/stand_ins.h"
 #include "ui_fixture.h"
 
 namespace sorvel::qt {
@@ -115,11 +116,13 @@ TEST_F(ParaphraseFlowTest, AWholeJobFillsAllFourBoxes) {
       EXPECT_EQ(LabelText(window, i + 2), QStringLiteral("%1字").arg(28 + c.characters)) << i + 2;
     }
     EXPECT_TRUE(WaitUntil([&] { return !window.Engine().Busy(); }));
-    // The first legs sent the source itself; the signed requests carried the stored APPID.
+    // The first legs sent the source, its kept items (CO₂, Schrödinger, ...) as stand-ins;
+    // the signed requests carried the stored APPID.
+    const std::string sent =
+        text::ReplaceKeptItems(c.source, text::FindKeptItems(c.source, {})).text;
     const auto sentSource = [&](const auto& requests, const char* field) {
-      return std::count_if(requests.begin(), requests.end(), [&](const auto& request) {
-        return request.FormField(field) == c.source;
-      });
+      return std::count_if(requests.begin(), requests.end(),
+                           [&](const auto& request) { return request.FormField(field) == sent; });
     };
     EXPECT_EQ(sentSource(baidu_.Requests(), "q"), 1);
     EXPECT_EQ(sentSource(sogou_.Requests(), "text"), 1);

@@ -18,6 +18,7 @@
 #include "support/fake_sogou_service.h"
 #include "support/fake_tencent_service.h"
 #include "text/encoding.h"
+#include "text/stand_ins.h"
 #include "win/main_window.h"
 #include "win/wide_text.h"
 #include "win_fixture.h"
@@ -111,10 +112,12 @@ TEST_F(ParaphraseFlowTest, AWholeJobFillsAllFourBoxesAndTheirCounters) {
                 std::to_wstring(2 * 28 + 1 + c.characters) + L"字");
     }
     EXPECT_TRUE(PumpUntil([&] { return !window.Engine().Busy(); }));
-    // The first legs sent the source itself; the signed requests carried the stored APPID.
+    // The first legs sent the source, its kept items (CO₂, Schrödinger, ...) as stand-ins;
+    // the signed requests carried the stored APPID.
+    const std::string sent = text::ReplaceKeptItems(source, text::FindKeptItems(source, {})).text;
     const auto sentSource = [&](const auto& requests, const char* field) {
       return std::count_if(requests.begin(), requests.end(),
-                           [&](const auto& request) { return request.FormField(field) == source; });
+                           [&](const auto& request) { return request.FormField(field) == sent; });
     };
     EXPECT_EQ(sentSource(baidu_.Requests(), "q"), 1);
     EXPECT_EQ(sentSource(sogou_.Requests(), "text"), 1);

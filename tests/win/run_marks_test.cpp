@@ -204,6 +204,29 @@ TEST_F(RunMarksTest, PaintsTheRunsOfTheResultThatTheSourceShares) {
   }
 }
 
+// The source box's kept items: a light underline under exactly their cells, never the amber,
+// the text left alone.
+TEST_F(RunMarksTest, KeptItemsAreUnderlinedInTheSourceBox) {
+  Set(1, L"模型LLM在2.5%的样本中");
+  const auto underlined = [&] {
+    const Painted painted(Box(1));
+    RECT client{};
+    GetClientRect(Box(1), &client);
+    return painted.Count(client, KeptItemColour());
+  };
+  EXPECT_EQ(underlined(), 0);
+  const std::vector<text::SharedRun> kept{{2, 5}, {6, 10}};
+  window_->MarkKeptItems(kept);
+  PumpPending();
+  EXPECT_GT(underlined(), 0);
+  EXPECT_EQ(MarkPixels(Box(1)), 0);
+  EXPECT_EQ(MarkedRects(Box(1)).size(), 2u);
+  EXPECT_EQ(testing::TextOf(Box(1)), L"模型LLM在2.5%的样本中");
+  window_->MarkKeptItems({});
+  PumpPending();
+  EXPECT_EQ(underlined(), 0);
+}
+
 TEST_F(RunMarksTest, ARunThatWrapsIsMarkedOnEveryLine) {
   // Far longer than a line of the box: it wraps at least twice.
   std::wstring shared;

@@ -14,6 +14,7 @@
 #include "services/common/credentials.h"
 #include "services/common/request_pacer.h"
 #include "services/common/second_service.h"
+#include "text/kept_items.h"
 
 namespace sorvel::engine {
 
@@ -27,6 +28,10 @@ struct EngineSettings {
   // Whether the line breaks a PDF's page made are dropped from the source before it is sent
   // (text/broken_lines.h); [Options] JoinBrokenLines=0 switches it off.
   bool joinBrokenLines = true;
+  // What must come back from the round trips as typed (the technical items and the user's
+  // terms), as the settings window last saved it; a job reads it when it starts. None: the
+  // passage travels as it stands.
+  std::shared_ptr<LockedValue<text::KeepRules>> keepRules;
   // Pause after the first failed try; it doubles after each further failure up to maxPause.
   std::chrono::milliseconds firstPause{1};
   std::chrono::milliseconds maxPause{2000};

@@ -40,6 +40,58 @@ const std::string& WorkerStartFailedText() {
   return text;
 }
 
+namespace {
+
+constexpr std::string_view kLostHeading = "未能保留：";
+constexpr std::string_view kDuplicatedHeading = "重复出现：";
+constexpr std::string_view kListSeparator = "、";
+constexpr std::string_view kPartSeparator = "；";
+
+std::string Listed(std::string_view heading, const std::vector<std::string>& items) {
+  std::string line(heading);
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (k > 0)
+      line += kListSeparator;
+    line += items[k];
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string KeptItemsReasonLine(const std::vector<std::string>& lost,
+                                const std::vector<std::string>& duplicated) {
+  std::string line;
+  if (!lost.empty())
+    line = Listed(kLostHeading, lost);
+  if (!duplicated.empty()) {
+    if (!line.empty())
+      line += kPartSeparator;
+    line += Listed(kDuplicatedHeading, duplicated);
+  }
+  return line;
+}
+
+std::vector<std::string> LostKeptItems(std::string_view boxText) {
+  const std::size_t lineStart = boxText.find_last_of("\r\n");
+  std::string_view line =
+      lineStart == std::string_view::npos ? boxText : boxText.substr(lineStart + 1);
+  std::vector<std::string> items;
+  if (!line.starts_with(kLostHeading))
+    return items;
+  line.remove_prefix(kLostHeading.size());
+  line = line.substr(0, line.find(std::string(kPartSeparator) + std::string(kDuplicatedHeading)));
+  // An item may hold the separator itself ("、" inside a term never does: it separates terms).
+  while (!line.empty()) {
+    const std::size_t next = line.find(kListSeparator);
+    items.emplace_back(line.substr(0, next));
+    if (next == std::string_view::npos)
+      break;
+    line.remove_prefix(next + kListSeparator.size());
+  }
+  return items;
+}
+
 bool IsEngineNotice(std::string_view firstLine) {
   if (firstLine.empty())
     return false;

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvel::engine {
 
@@ -23,6 +24,14 @@ const std::string& SwitchServiceHint();
 // its worker could not be started at all.
 const std::string& WorkerFailedText(bool outOfMemory);
 const std::string& WorkerStartFailedText();
+
+// The line under a version that lost kept items or got some twice, e.g.
+// "未能保留：LLM、[12]" or "未能保留：LLM；重复出现：GPT-4"; empty when there is nothing to say.
+std::string KeptItemsReasonLine(const std::vector<std::string>& lost,
+                                const std::vector<std::string>& duplicated);
+// The items a box's text names as lost on its last line (KeptItemsReasonLine); none when the
+// text has no such line.
+std::vector<std::string> LostKeptItems(std::string_view boxText);
 
 // True when the line is the first line of one of the texts above, of the notice that this
 // month's free Baidu amount is used up (usage_texts.h), or of a service's error message: what a

@@ -1,0 +1,165 @@
+// Kept items from Config.ini and the settings window to the boxes, against a view without a
+// toolkit and the fake services on loopback: the notice and the underlined items in the
+// source box after a press, the switch and the terms saved and read back, a version's lost
+// items, and the overlap marking that treats kept items as ordinary text.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/keep_rows.h"
+#include "app/main_presenter.h"
+#include "app/settings_form.h"
+#include "app/window_texts.h"
+#include "config/config.h"
+#include "fake_views.h"
+#include "support/fake_baidu_service.h"
+#include "support/fake_sogou_service.h"
+#include "support/mangling_engine.h"
+
+namespace sorvel::app {
+namespace {
+
+using sorvel::testing::FakeBaiduService;
+using sorvel::testing::FakeSogouService;
+using testing::FakeMainView;
+using testing::FakeSettingsView;
+using testing::U16;
+
+// Every service gives each line back as it came.
+std::string Same(std::string_view, std::string_view, std::string_view line) {
+  return std::string(line);
+}
+
+class KeptItemsFlowTest : public ::testing::Test {
+ protected:
+  KeptItemsFlowTest() {
+    EXPECT_TRUE(config::SaveConfig("", FakeBaiduService::kAppId, FakeBaiduService::kAppKey));
+    folder_.Append("[Endpoints]\r\nBaidu=" + baidu_.Url() + "\r\nSogou=" + sogou_.Url() + "\r\n");
+    baidu_.SetTranslation(Same);
+    sogou_.SetTranslation(Same);
+  }
+  MainPresenter& Open() {
+    presenter_ = std::make_unique<MainPresenter>(view_);
+    view_.presenter = presenter_.get();
+    presenter_->Start();
+    return *presenter_;
+  }
+  // Presses 修改 with `source` and waits until the job has ended.
+  bool Press(const std::string& source) {
+    view_.Type(1, source);
+    presenter_->ModifyClicked();
+    return view_.PumpUntil([&] {
+      for (int box = 2; box <= 5; ++box) {
+        if (view_.Box(box).starts_with("正在进行云修改"))
+          return false;
+      }
+      return !presenter_->Engine().Busy();
+    });
+  }
+  std::vector<std::string> BaiduQueries() const {
+    std::vector<std::string> queries;
+    for (const auto& request : baidu_.Requests())
+      queries.push_back(request.FormField("q"));
+    return queries;
+  }
+
+  FakeBaiduService baidu_;
+  FakeSogouService sogou_;
+  testing::ProgramFolder folder_;
+  FakeMainView view_;
+  std::unique_ptr<MainPresenter> presenter_;
+};
+
+TEST_F(KeptItemsFlowTest, APressSaysHowManyItemsWereKeptAndUnderlinesThemUntilTheSourceChanges) {
+  Open();
+  // 𠮷 takes two UTF-16 units: the marks are in the box's own offsets.
+  const std::string source = "𠮷模型LLM在2.5%的样本中[12]最好";
+  ASSERT_TRUE(Press(source));
+  EXPECT_EQ(view_.sourceNotice, U16(KeptItemsNotice(3)));
+  EXPECT_EQ(view_.sourceNotice, U16("已保留 3 处英文、数字、引用和公式"));
+  EXPECT_EQ(view_.keptMarks, (std::vector<text::SharedRun>{{4, 7}, {8, 12}, {16, 20}}));
+  for (int box = 2; box <= 5; ++box) {
+    EXPECT_EQ(view_.Box(box), source) << box;
+    EXPECT_TRUE(presenter_->LostItems(box).empty());
+    // Kept items count as ordinary text for the marking: the whole version is shared.
+    EXPECT_EQ(view_.marks[static_cast<std::size_t>(box)],
+              (std::vector<text::SharedRun>{{0, U16(source).size()}}));
+    EXPECT_EQ(view_.Text(ShareName(box)), "重合 100%");
+  }
+  // The services saw stand-ins, never the items.
+  for (const std::string& q : BaiduQueries())
+    EXPECT_EQ(q.find("LLM"), std::string::npos) << q;
+
+  view_.Type(1, source + "。");
+  EXPECT_TRUE(view_.keptMarks.empty());
+  EXPECT_FALSE(view_.sourceNotice.has_value());
+}
+
+TEST_F(KeptItemsFlowTest, WithTheSwitchOffOnlyTheUsersTermsAreKept) {
+  folder_.Append("[Options]\r\nKeepTechnicalText=0\r\nKeepTerms=" +
+                 *text::Utf8ToGb18030("碳达峰；大 模型") + "\r\n");
+  Open();
+  EXPECT_EQ(presenter_->KeepRules(), (text::KeepRules{false, {"碳达峰", "大 模型"}}));
+  ASSERT_TRUE(Press("实现碳达峰的LLM路径"));
+  EXPECT_EQ(view_.sourceNotice, U16(KeptItemsNotice(1)));
+  EXPECT_EQ(view_.keptMarks, (std::vector<text::SharedRun>{{2, 5}}));
+  for (const std::string& q : BaiduQueries()) {
+    EXPECT_EQ(q.find("碳达峰"), std::string::npos) << q;
+    EXPECT_NE(q.find("LLM"), std::string::npos) << q;
+  }
+  for (int box = 2; box <= 5; ++box)
+    EXPECT_EQ(view_.Box(box), "实现碳达峰的LLM路径");
+}
+
+TEST_F(KeptItemsFlowTest, TheSettingsWindowShowsSavesAndPutsTheRowsIntoForce) {
+  folder_.Append("[Options]\r\nKeepTerms=" + *text::Utf8ToGb18030("碳达峰;碳中和") + "\r\n");
+  Open();
+  view_.onSettings = [](SettingsReason, SettingsTarget& target) {
+    FakeSettingsView settings;
+    SettingsForm form(settings, target);
+    form.Load();
+    EXPECT_EQ(settings.Field("编辑框6"), "碳达峰；碳中和");
+    EXPECT_TRUE(settings.Checked("复选框2"));
+    settings.Type("编辑框6", "双碳\r\n碳达峰行动、 大 模型 ");
+    settings.SetChecked("复选框2", false);
+    form.SaveClicked();
+    EXPECT_TRUE(settings.warnings.empty());
+    EXPECT_TRUE(settings.closed);
+  };
+  presenter_->SettingsClicked();
+  const text::KeepRules saved{false, {"双碳", "碳达峰行动", "大 模型"}};
+  EXPECT_EQ(config::LoadKeepRules(), saved);
+  EXPECT_EQ(presenter_->KeepRules(), saved);
+  ASSERT_TRUE(Press("推进碳达峰行动与GPT-4"));
+  EXPECT_EQ(view_.sourceNotice, U16(KeptItemsNotice(1)));
+
+  // Opened again, the window shows what was saved.
+  view_.onSettings = [](SettingsReason, SettingsTarget& target) {
+    FakeSettingsView settings;
+    SettingsForm form(settings, target);
+    form.Load();
+    EXPECT_EQ(settings.Field("编辑框6"), "双碳；碳达峰行动；大 模型");
+    EXPECT_FALSE(settings.Checked("复选框2"));
+  };
+  presenter_->SettingsClicked();
+}
+
+TEST_F(KeptItemsFlowTest, AVersionThatLostAnItemSaysWhichAndStillShows) {
+  baidu_.SetTranslation([](std::string_view, std::string_view, std::string_view line) {
+    return sorvel::testing::Mangle(line, {.dropFirst = true});
+  });
+  Open();
+  ASSERT_TRUE(Press("模型LLM在2.5%的样本中"));
+  EXPECT_EQ(view_.Box(2), "模型在的样本中\r\n未能保留：LLM、2.5%");
+  EXPECT_EQ(presenter_->LostItems(2), (std::vector<std::string>{"LLM", "2.5%"}));
+  EXPECT_TRUE(presenter_->LostItems(3).empty());
+  EXPECT_EQ(presenter_->LostItems(4), (std::vector<std::string>{"LLM"}));
+  EXPECT_EQ(presenter_->LostItems(5), (std::vector<std::string>{"LLM"}));
+  EXPECT_TRUE(presenter_->LostItems(1).empty());
+}
+
+}  // namespace
+}  // namespace sorvel::app
