@@ -24,6 +24,7 @@ const ControlEntry kMainControls[] = {
     {"编辑框1", 101, kTextBox, nullptr, At(8, 8, 627, 93), kWelcomeText, kBox},
     {"分组框1", 401, kGroupBox, nullptr, At(640, 35, 70, 75), "原文", kGui},
     {"标签1", 301, kCentredLabel, "分组框1", At(4, 18, 60, 20), "0字", kGui},
+    {"保留标签", 321, kCentredLabel, "分组框1", At(4, 35, 60, 12), "", kShare},
     {"按钮1", 201, kDefaultButton, "分组框1", At(12, 47, 45, 23), "修改", kGui},
     {"编辑框2", 102, kTextBox, nullptr, At(8, 104, 627, 93), "", kBox},
     {"分组框2", 402, kGroupBox, nullptr, At(640, 120, 70, 75), "参考一", kGui},

@@ -157,6 +157,7 @@ void MainPresenter::BoxChanged(int box) {
   view_.HideSourceNotice();
   if (keptItemsShown_) {
     view_.MarkKeptItems({});
+    view_.SetControlText(kKeptItemsLabel, u"");
     keptItemsShown_ = false;
   }
   sources_.Index(text);
@@ -252,8 +253,8 @@ void MainPresenter::ShowKeptItems() {
     return;
   view_.MarkKeptItems(kept);
   keptItemsShown_ = !kept.empty();
-  if (!kept.empty())
-    view_.ShowSourceNotice(Utf16(KeptItemsNotice(kept.size())));
+  view_.SetControlText(kKeptItemsLabel,
+                       kept.empty() ? std::u16string() : Utf16(KeptItemsNotice(kept.size())));
 }
 
 std::vector<std::string> MainPresenter::LostItems(int box) const {

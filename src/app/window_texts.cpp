@@ -28,7 +28,7 @@ std::string SaveErrorNotice(std::string_view what) {
 }
 
 std::string KeptItemsNotice(std::size_t count) {
-  return "已保留 " + std::to_string(count) + " 处英文、数字、引用和公式";
+  return "已保留 " + std::to_string(count) + " 处";
 }
 
 }  // namespace sorvel::app

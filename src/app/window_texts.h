@@ -28,7 +28,9 @@ inline constexpr char kEmptySourceNotice[] = "请先在此输入需要修改的�
 inline constexpr char kCredentialsMissingReason[] =
     "请先填写百度翻译开放平台的 APPID 和密钥，再点击修改。";
 
-// "已保留 9 处英文、数字、引用和公式": over the source box after a press that sent kept items.
+// "已保留 9 处": beside the source box (保留标签, under its counter) after a press that sent kept
+// items, which the source box underlines; the label stays clear of the text the user pasted.
+inline constexpr char kKeptItemsLabel[] = "保留标签";
 std::string KeptItemsNotice(std::size_t count);
 
 // The main window's caption with a title: "Sorvel——" (two em dashes) and the title, also

@@ -78,8 +78,10 @@ TEST_F(KeptItemsFlowTest, APressSaysHowManyItemsWereKeptAndUnderlinesThemUntilTh
   // 𠮷 takes two UTF-16 units: the marks are in the box's own offsets.
   const std::string source = "𠮷模型LLM在2.5%的样本中[12]最好";
   ASSERT_TRUE(Press(source));
-  EXPECT_EQ(view_.sourceNotice, U16(KeptItemsNotice(3)));
-  EXPECT_EQ(view_.sourceNotice, U16("已保留 3 处英文、数字、引用和公式"));
+  // Beside the source box, never over the text the user pasted.
+  EXPECT_EQ(view_.Text(kKeptItemsLabel), KeptItemsNotice(3));
+  EXPECT_EQ(view_.Text(kKeptItemsLabel), "已保留 3 处");
+  EXPECT_FALSE(view_.sourceNotice.has_value());
   EXPECT_EQ(view_.keptMarks, (std::vector<text::SharedRun>{{4, 7}, {8, 12}, {16, 20}}));
   for (int box = 2; box <= 5; ++box) {
     EXPECT_EQ(view_.Box(box), source) << box;
@@ -95,7 +97,7 @@ TEST_F(KeptItemsFlowTest, APressSaysHowManyItemsWereKeptAndUnderlinesThemUntilTh
 
   view_.Type(1, source + "。");
   EXPECT_TRUE(view_.keptMarks.empty());
-  EXPECT_FALSE(view_.sourceNotice.has_value());
+  EXPECT_EQ(view_.Text(kKeptItemsLabel), "");
 }
 
 TEST_F(KeptItemsFlowTest, WithTheSwitchOffOnlyTheUsersTermsAreKept) {
@@ -104,7 +106,7 @@ TEST_F(KeptItemsFlowTest, WithTheSwitchOffOnlyTheUsersTermsAreKept) {
   Open();
   EXPECT_EQ(presenter_->KeepRules(), (text::KeepRules{false, {"碳达峰", "大 模型"}}));
   ASSERT_TRUE(Press("实现碳达峰的LLM路径"));
-  EXPECT_EQ(view_.sourceNotice, U16(KeptItemsNotice(1)));
+  EXPECT_EQ(view_.Text(kKeptItemsLabel), KeptItemsNotice(1));
   EXPECT_EQ(view_.keptMarks, (std::vector<text::SharedRun>{{2, 5}}));
   for (const std::string& q : BaiduQueries()) {
     EXPECT_EQ(q.find("碳达峰"), std::string::npos) << q;
@@ -134,7 +136,7 @@ TEST_F(KeptItemsFlowTest, TheSettingsWindowShowsSavesAndPutsTheRowsIntoForce) {
   EXPECT_EQ(config::LoadKeepRules(), saved);
   EXPECT_EQ(presenter_->KeepRules(), saved);
   ASSERT_TRUE(Press("推进碳达峰行动与GPT-4"));
-  EXPECT_EQ(view_.sourceNotice, U16(KeptItemsNotice(1)));
+  EXPECT_EQ(view_.Text(kKeptItemsLabel), KeptItemsNotice(1));
 
   // Opened again, the window shows what was saved.
   view_.onSettings = [](SettingsReason, SettingsTarget& target) {

@@ -184,8 +184,12 @@ TEST_F(UsageSavingTest, TwoCopiesOnOneConfigIniShareTheFreeAmountAndTheFigure) {
                  "\r\nBaidu=49600\r\n");
   // The account's rate is shared too: the service refuses a second request within a second.
   baidu_.SetRateLimit(1000ms);
+  // Both copies keep the edition's pace on the real clock, the one the service judges by.
   FakeMainView otherView;
-  MainPresenter& first = Open();
+  presenter_ = std::make_unique<MainPresenter>(view_);
+  view_.presenter = presenter_.get();
+  presenter_->Start();
+  MainPresenter& first = *presenter_;
   MainPresenter other(otherView);
   otherView.presenter = &other;
   other.Start();
