@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <regex>
 
 #include "jobs/paraphrase_job.h"
 #include "services/common/engine_texts.h"
@@ -271,12 +270,22 @@ TEST_F(KeptItemsJobTest, AKeptItemAtAPieceBoundaryTravelsWholeAndTheMonthCountsW
   for (const ResultBox box : kBoxes)
     EXPECT_EQ(withoutSpaces(Final(box)), passage) << static_cast<int>(box);
   EXPECT_EQ(baidu.OversizedQueries(), 0u);
+  // A piece that ends inside a stand-in ("ZQ" and digits) or starts inside one (digits and
+  // its closing "X").
+  const auto cutsAStandIn = [](std::string_view q) {
+    const std::size_t marker = q.rfind("ZQ");
+    if (marker != std::string_view::npos &&
+        q.find_first_not_of("0123456789", marker + 2) == std::string_view::npos)
+      return true;
+    const std::size_t closing = q.find_first_not_of("0123456789");
+    return closing != std::string_view::npos && q[closing] == 'X';
+  };
   std::uint64_t sent = 0;
   for (const auto& request : baidu.Requests()) {
     const std::string q = request.FormField("q");
     sent += text::MeasureText(q, text::PieceMeasure::kCharacters);
     // Every stand-in in a request is whole: no piece ends or starts inside one.
-    EXPECT_FALSE(std::regex_search(q, std::regex("ZQ[0-9]*$|^[0-9]*X"))) << q;
+    EXPECT_FALSE(cutsAStandIn(q)) << q;
   }
   EXPECT_GT(baidu.RequestCount(), 2u);
   EXPECT_EQ(settings.usage->Current().baidu, sent);
