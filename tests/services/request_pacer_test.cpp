@@ -211,8 +211,10 @@ TEST(RequestPacerTest, RequestsGoInTheOrderTheyJoined) {
   }
   std::vector<TimePoint> at;
   for (auto& send : sends) {
-    while (send.wait_for(1ms) != std::future_status::ready)
-      f.clock->Advance(5ms);
+    // A released send reads the time on its own thread: each step leaves it time to do so
+    // before the clock moves on, even on a loaded machine.
+    while (send.wait_for(20ms) != std::future_status::ready)
+      f.clock->Advance(25ms);
     at.push_back(send.get());
   }
   for (std::size_t i = 1; i < at.size(); ++i)
