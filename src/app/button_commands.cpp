@@ -1,15 +1,21 @@
 #include "app/button_commands.h"
 
+#include <vector>
+
+#include "app/control_table.h"
+
 namespace sorvel::app {
 
 std::span<const MainButton> MainButtons() {
-  static constexpr MainButton kButtons[] = {
-      {"按钮1", MainCommand::kModify},  {"按钮2", MainCommand::kCopy, 2},
-      {"按钮3", MainCommand::kCopy, 3}, {"按钮4", MainCommand::kCopy, 4},
-      {"按钮5", MainCommand::kCopy, 5}, {"按钮6", MainCommand::kSettings},
-      {"按钮7", MainCommand::kCopy, 6},
-  };
-  return kButtons;
+  // 按钮1 修改, 参数设置, and the copy buttons where the control table puts them.
+  static const std::vector<MainButton> buttons = [] {
+    std::vector<MainButton> all{{ButtonName(1), MainCommand::kModify},
+                                {ButtonName(kMainSettingsButton), MainCommand::kSettings}};
+    for (int box = 2; box <= kMainBoxes; ++box)  // 编辑框2..6, the results
+      all.push_back({CopyButtonName(box), MainCommand::kCopy, box});
+    return all;
+  }();
+  return buttons;
 }
 
 std::optional<MainButton> MainButtonNamed(std::string_view name) {

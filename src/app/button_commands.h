@@ -18,7 +18,8 @@ struct MainButton {
   int box = 0;  // the box 复制 copies
 };
 
-// 按钮1 修改, 按钮2..5 复制 under 编辑框2..5, 按钮6 参数设置, 按钮7 复制 under 编辑框6 (参考五).
+// 按钮1 修改, 按钮6 参数设置, and each result box's 复制 (CopyButtonName() of the control table:
+// 按钮2..5 under 编辑框2..5, 按钮7 under 编辑框6).
 std::span<const MainButton> MainButtons();
 std::optional<MainButton> MainButtonNamed(std::string_view name);
 
