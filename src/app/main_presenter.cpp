@@ -191,6 +191,11 @@ void MainPresenter::ComposeBestOfSentences() {
       sources_, view_.BoxText(kSourceBox), candidates, static_cast<std::size_t>(matchRun_));
   composed_ = std::move(composition.text);
   origins_ = std::move(composition.origins);
+  // A composition that comes out as the box already reads leaves the box alone: replacing a
+  // long text costs the box a full layout, on every key typed in the source. Its share is
+  // then the caller's to refresh, where the source changed.
+  if (composed_ == view_.BoxText(kBestOfBox))
+    return;
   // The box's change event measures it; the origins stay, as the text is the composition.
   const std::u16string shown = composed_;
   view_.SetBoxText(kBestOfBox, shown);

@@ -142,6 +142,29 @@ TEST_F(BestOfSentencesFlowTest, EditsOfTheSourceAndTheVersionsComposeAgain) {
   EXPECT_EQ(view_.Box(kBestOf), "");
 }
 
+// A long 参考五 replaced on every key in the source would lay the box out anew each time: a
+// composition that comes out as the box reads leaves the text alone, and its share still
+// follows the source.
+TEST_F(BestOfSentencesFlowTest, ACompositionThatComesOutTheSameLeavesTheBoxAlone) {
+  Open();
+  view_.Type(1, kSource);
+  view_.Type(2, std::string(kFirstReworded) + kSecond);
+  view_.Type(3, std::string(kFirst) + kSecondReworded);
+  const std::string best = std::string(kFirstReworded) + kSecondReworded;
+  ASSERT_EQ(view_.Box(kBestOf), best);
+  const int sets = view_.textsSet[kBestOf];
+  // 参考四 edited into a version that wins nowhere: the same composition.
+  view_.Type(4, kSource);
+  EXPECT_EQ(view_.textsSet[kBestOf], sets);
+  // The source changes, the choice does not: the share is measured anew all the same.
+  EXPECT_EQ(view_.Text(ShareName(kBestOf)), "重合 0%");
+  view_.Type(1, std::string(kFirst) + "结果表明温度是主要因素，气温起决定作用。");
+  EXPECT_EQ(view_.Box(kBestOf), best);
+  EXPECT_EQ(view_.textsSet[kBestOf], sets);
+  EXPECT_NE(view_.Text(ShareName(kBestOf)), "重合 0%");
+  EXPECT_EQ(Origin(kFirstReworded), "来自参考一");
+}
+
 TEST_F(BestOfSentencesFlowTest, CopiesWithItsOwnButton) {
   MainPresenter& presenter = Open();
   view_.Type(kBestOf, "参考五的内容");

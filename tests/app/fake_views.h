@@ -71,6 +71,7 @@ class FakeMainView final : public MainView {
   std::u16string caption = U16("Sorvel");
   std::optional<std::u16string> sourceNotice;
   std::array<std::vector<text::SharedRun>, 7> marks{};
+  std::array<int, 7> textsSet{};           // how often each box's text was replaced
   std::vector<text::SharedRun> keptMarks;  // the source box's underlined kept items
   std::optional<std::u16string> clipboard;
   std::map<int, std::chrono::milliseconds> timers;
@@ -91,6 +92,7 @@ class FakeMainView final : public MainView {
   std::u16string BoxText(int box) const override { return boxes[static_cast<std::size_t>(box)]; }
   void SetBoxText(int box, std::u16string_view text) override {
     boxes[static_cast<std::size_t>(box)] = text;
+    ++textsSet[static_cast<std::size_t>(box)];
     if (presenter != nullptr)
       presenter->BoxChanged(box);
   }
