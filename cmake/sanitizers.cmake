@@ -14,6 +14,11 @@ endif()
 if(NOT SORVEL_SANITIZE STREQUAL "" OR SORVEL_FUZZ)
   add_compile_options(-g1)
 endif()
+# The sanitizers' own advice is -O1: their reports stay as exact, and under ASan+UBSan the
+# build takes about a third less time than at -O2 (it comes after the build type's flags).
+if(NOT SORVEL_SANITIZE STREQUAL "")
+  add_compile_options(-O1)
+endif()
 
 # The fuzz build instruments every library for coverage, so the fuzzers see the code they
 # feed; only the harnesses link the fuzzer's main (fuzz/CMakeLists.txt).
