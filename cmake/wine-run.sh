@@ -21,9 +21,16 @@ export WINEPREFIX="$prefix"
 export WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and their installers would ask on a display.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
-if [ ! -f "$prefix/system.reg" ]; then
+# Windows are left unmanaged: the virtual displays run no window manager, and Wine waits up to
+# two seconds for one to withdraw each closed window (most of the window tests' time). A prefix
+# made before this rule is given it on its next use.
+if [ ! -f "$prefix/.unmanaged-windows" ]; then
   mkdir -p "$prefix"
-  flock "$prefix/.boot-lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1'
+  flock "$prefix/.boot-lock" sh -c '
+    [ -f "$WINEPREFIX/.unmanaged-windows" ] && exit 0
+    [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
+    wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1 &&
+      wineserver -w && touch "$WINEPREFIX/.unmanaged-windows"'
 fi
 # The marker is reached through Wine's drive Z:, the whole Unix file system.
 if [ "$retry" = false ] || [ ! -e "$prefix/dosdevices/z:" ]; then
