@@ -21,7 +21,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# A compiler cache caches no file built with a precompiled header: with ccache, the tests go
+# without one (tests/CMakeLists.txt).
+if command -v ccache >/dev/null && [ -z "${CCACHE_DISABLE:-}" ]; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DSORVEL_TEST_PCH=OFF)
+fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DSORVEL_WERROR="${SORVEL_WERROR:-OFF}" "${launcher[@]}" \
   ${SORVEL_CMAKE_ARGS:-} >&2

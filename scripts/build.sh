@@ -9,8 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 sanitize=${SORVEL_SANITIZE:-}
 build="$root/build${sanitize:+-$sanitize}"
 launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null 2>&1 && [ -z "${CCACHE_DISABLE:-}" ]; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DSORVEL_TEST_PCH=OFF)
 fi
 cmake -S "$root" -B "$build" -G Ninja -DSORVEL_WERROR="${SORVEL_WERROR:-OFF}" \
   -DSORVEL_SANITIZE="$sanitize" "${launcher[@]}" ${SORVEL_CMAKE_ARGS:-} >&2
