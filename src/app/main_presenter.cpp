@@ -163,16 +163,14 @@ void MainPresenter::BoxChanged(int box) {
   sources_.Index(text);
   for (int result = kFirstResultBox; result <= kLastVersionBox; ++result)
     RefreshShare(result, view_.BoxText(result));
-  // A composition shows its own share; a 参考五 the user wrote is measured anew.
-  const std::u16string bestOf = view_.BoxText(kBestOfBox);
-  ComposeBestOfSentences();
-  if (bestOf == view_.BoxText(kBestOfBox))
-    RefreshShare(kBestOfBox, bestOf);
+  // A new composition shows its own share; any other 参考五 is measured anew.
+  if (!ComposeBestOfSentences())
+    RefreshShare(kBestOfBox, view_.BoxText(kBestOfBox));
 }
 
-void MainPresenter::ComposeBestOfSentences() {
+bool MainPresenter::ComposeBestOfSentences() {
   if (!bestOfSentences_ || awaitingJob_ || shutDown_)
-    return;
+    return false;
   // Notices and empty boxes take no part; 参考一 is version 1.
   std::array<std::u16string, kLastVersionBox - kSourceBox> texts;
   std::vector<text::SentenceCandidate> candidates;
@@ -192,13 +190,13 @@ void MainPresenter::ComposeBestOfSentences() {
   composed_ = std::move(composition.text);
   origins_ = std::move(composition.origins);
   // A composition that comes out as the box already reads leaves the box alone: replacing a
-  // long text costs the box a full layout, on every key typed in the source. Its share is
-  // then the caller's to refresh, where the source changed.
+  // long text costs the box a full layout, on every key typed in the source.
   if (composed_ == view_.BoxText(kBestOfBox))
-    return;
+    return false;
   // The box's change event measures it; the origins stay, as the text is the composition.
   const std::u16string shown = composed_;
   view_.SetBoxText(kBestOfBox, shown);
+  return true;
 }
 
 std::u16string MainPresenter::BestOfOriginAt(std::size_t offset) const {

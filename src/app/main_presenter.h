@@ -98,8 +98,9 @@ class MainPresenter final : public SettingsTarget {
   // The marks and share of a result box's current text.
   void RefreshShare(int box, const std::u16string& text);
   // 参考五 composed again from what the source and 参考一..四 hold now; nothing while a job
-  // still writes them (its end composes) or when the box is switched off.
-  void ComposeBestOfSentences();
+  // still writes them (its end composes) or when the box is switched off. True when the box
+  // took a new text (its change event has measured it); otherwise its share is the caller's.
+  bool ComposeBestOfSentences();
   // After a press: the source box's kept items underlined and counted in the notice over it.
   void ShowKeptItems();
   // Writes this month's use to Config.ini when it changed since the last save.
