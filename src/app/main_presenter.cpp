@@ -161,22 +161,39 @@ void MainPresenter::BoxChanged(int box) {
     keptItemsShown_ = false;
   }
   sources_.Index(text);
+  VersionTexts versions = ReadVersions();
   for (int result = kFirstResultBox; result <= kLastVersionBox; ++result)
-    RefreshShare(result, view_.BoxText(result));
+    RefreshShare(result, versions[static_cast<std::size_t>(result - kFirstResultBox)]);
   // A new composition shows its own share; any other 参考五 is measured anew.
-  if (!ComposeBestOfSentences())
-    RefreshShare(kBestOfBox, view_.BoxText(kBestOfBox));
+  const std::u16string bestOf = view_.BoxText(kBestOfBox);
+  if (!ComposeBestOfSentences(text, std::move(versions), bestOf))
+    RefreshShare(kBestOfBox, bestOf);
+}
+
+MainPresenter::VersionTexts MainPresenter::ReadVersions() const {
+  static_assert(std::tuple_size_v<VersionTexts> == kLastVersionBox - kSourceBox);
+  VersionTexts versions;
+  for (int box = kFirstResultBox; box <= kLastVersionBox; ++box)
+    versions[static_cast<std::size_t>(box - kFirstResultBox)] = view_.BoxText(box);
+  return versions;
 }
 
 bool MainPresenter::ComposeBestOfSentences() {
-  if (!bestOfSentences_ || awaitingJob_ || shutDown_)
+  // While a job writes the versions, each write would read every box for nothing.
+  if (!ComposesBestOf())
+    return false;
+  return ComposeBestOfSentences(view_.BoxText(kSourceBox), ReadVersions(),
+                                view_.BoxText(kBestOfBox));
+}
+
+bool MainPresenter::ComposeBestOfSentences(const std::u16string& source, VersionTexts versions,
+                                           const std::u16string& shown) {
+  if (!ComposesBestOf())
     return false;
   // Notices and empty boxes take no part; 参考一 is version 1.
-  std::array<std::u16string, kLastVersionBox - kSourceBox> texts;
   std::vector<text::SentenceCandidate> candidates;
   for (int box = kFirstResultBox; box <= kLastVersionBox; ++box) {
-    std::u16string& text = texts[static_cast<std::size_t>(box - kFirstResultBox)];
-    text = view_.BoxText(box);
+    std::u16string& text = versions[static_cast<std::size_t>(box - kFirstResultBox)];
     if (IsBoxNotice(text))
       continue;
     // A version that lost a kept item (its reason line says so) is used only as a last
@@ -185,18 +202,22 @@ bool MainPresenter::ComposeBestOfSentences() {
     text = std::u16string(version.text);
     candidates.push_back({box - kSourceBox, text, version.keptItemsAmiss});
   }
-  text::Composition composition = text::ComposeBestOfSentences(
-      sources_, view_.BoxText(kSourceBox), candidates, static_cast<std::size_t>(matchRun_));
+  text::Composition composition = text::ComposeBestOfSentences(sources_, source, candidates,
+                                                               static_cast<std::size_t>(matchRun_));
   composed_ = std::move(composition.text);
   origins_ = std::move(composition.origins);
   // A composition that comes out as the box already reads leaves the box alone: replacing a
   // long text costs the box a full layout, on every key typed in the source.
-  if (composed_ == view_.BoxText(kBestOfBox))
+  if (composed_ == shown)
     return false;
   // The box's change event measures it; the origins stay, as the text is the composition.
-  const std::u16string shown = composed_;
-  view_.SetBoxText(kBestOfBox, shown);
+  const std::u16string newText = composed_;
+  view_.SetBoxText(kBestOfBox, newText);
   return true;
+}
+
+bool MainPresenter::ComposesBestOf() const {
+  return bestOfSentences_ && !awaitingJob_ && !shutDown_;
 }
 
 std::u16string MainPresenter::BestOfOriginAt(std::size_t offset) const {

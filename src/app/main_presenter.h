@@ -4,6 +4,7 @@
 // reads and writes of the boxes, 参考五（逐句择优） and the order of things at shut-down. The Qt
 // and the Win32 window are views (main_view.h) that forward their events here.
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -97,10 +98,18 @@ class MainPresenter final : public SettingsTarget {
  private:
   // The marks and share of a result box's current text.
   void RefreshShare(int box, const std::u16string& text);
-  // 参考五 composed again from what the source and 参考一..四 hold now; nothing while a job
-  // still writes them (its end composes) or when the box is switched off. True when the box
-  // took a new text (its change event has measured it); otherwise its share is the caller's.
-  bool ComposeBestOfSentences();
+  // What 参考一..四 hold, read once for each change.
+  using VersionTexts = std::array<std::u16string, 4>;
+  VersionTexts ReadVersions() const;
+  // 参考五 composed again from what the source and 参考一..四 hold now, `shown` being what 参考五
+  // holds; nothing while a job still writes them (its end composes) or when the box is switched
+  // off. True when the box took a new text (its change event has measured it); otherwise its
+  // share is the caller's.
+  bool ComposeBestOfSentences(const std::u16string& source, VersionTexts versions,
+                              const std::u16string& shown);
+  bool ComposeBestOfSentences();  // with what the boxes hold
+  // Whether 参考五 is composed now: switched on, no job writing the versions, not shut down.
+  bool ComposesBestOf() const;
   // After a press: the source box's kept items underlined and counted in the notice over it.
   void ShowKeptItems();
   // Writes this month's use to Config.ini when it changed since the last save.
