@@ -64,6 +64,15 @@ void TryDiagnostic(JobId job, WorkerSlot slot, const char* what) noexcept {
   }
 }
 
+// A second leg's translation with the line that says the version cost nothing, when it and
+// the first leg it continues from both came from the translation cache.
+LegResult NotedIfCached(LegResult second, const LegResult& first) {
+  if (second.status == LegResult::Status::kTranslated && second.fromCache && first.fromCache &&
+      !second.text.empty())
+    second.text += "\r\n" + FromHistoryLine();
+  return second;
+}
+
 }  // namespace
 
 ParaphraseJob::ParaphraseJob(JobId id, EngineSettings settings, const CredentialStore& credentials,
@@ -271,10 +280,11 @@ void ParaphraseJob::BaiduBaiduPipeline() {
     baiduTravel_ = travel;
     baiduEnglish_ = english;
   });
-  WriteOutcome(
-      kBox, travel.AfterSecondLeg(BaiduLeg(Direction::EnglishToChinese, english.result.text, salt,
-                                           credentials_, context),
-                                  english, id_, kBox));
+  WriteOutcome(kBox, travel.AfterSecondLeg(
+                         NotedIfCached(BaiduLeg(Direction::EnglishToChinese, english.result.text,
+                                                salt, credentials_, context),
+                                       english.result),
+                         english, id_, kBox));
 }
 
 void ParaphraseJob::SogouSogouPipeline() {
@@ -303,9 +313,10 @@ void ParaphraseJob::SogouSogouPipeline() {
     sogouTravel_ = travel;
     sogouEnglish_ = english;
   });
-  WriteOutcome(kBox, travel.AfterSecondLeg(
-                         SecondLeg(Direction::EnglishToChinese, english.result.text, context),
-                         english, id_, kBox));
+  WriteOutcome(kBox, travel.AfterSecondLeg(NotedIfCached(SecondLeg(Direction::EnglishToChinese,
+                                                                   english.result.text, context),
+                                                         english.result),
+                                           english, id_, kBox));
 }
 
 void ParaphraseJob::SogouBaiduPipeline() {
@@ -320,9 +331,11 @@ void ParaphraseJob::SogouBaiduPipeline() {
   const std::string salt = std::to_string(util::UnixTimeNow());
   const std::string& english = sogouEnglish_.result.text;
   const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token(), &tally_};
-  WriteOutcome(kBox, sogouTravel_.AfterSecondLeg(BaiduLeg(Direction::EnglishToChinese, english,
-                                                          salt, credentials_, context),
-                                                 sogouEnglish_, id_, kBox));
+  WriteOutcome(
+      kBox, sogouTravel_.AfterSecondLeg(NotedIfCached(BaiduLeg(Direction::EnglishToChinese, english,
+                                                               salt, credentials_, context),
+                                                      sogouEnglish_.result),
+                                        sogouEnglish_, id_, kBox));
 }
 
 void ParaphraseJob::BaiduSogouPipeline() {
@@ -335,9 +348,11 @@ void ParaphraseJob::BaiduSogouPipeline() {
     return;
   }
   const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token(), &tally_};
-  WriteOutcome(kBox, baiduTravel_.AfterSecondLeg(
-                         SecondLeg(Direction::EnglishToChinese, baiduEnglish_.result.text, context),
-                         baiduEnglish_, id_, kBox));
+  WriteOutcome(
+      kBox, baiduTravel_.AfterSecondLeg(NotedIfCached(SecondLeg(Direction::EnglishToChinese,
+                                                                baiduEnglish_.result.text, context),
+                                                      baiduEnglish_.result),
+                                        baiduEnglish_, id_, kBox));
 }
 
 LegResult ParaphraseJob::SecondLeg(Direction direction, const std::string& text,

@@ -14,6 +14,7 @@
 #include "services/common/credentials.h"
 #include "services/common/request_pacer.h"
 #include "services/common/second_service.h"
+#include "services/common/translation_cache.h"
 #include "text/kept_items.h"
 
 namespace sorvel::engine {
@@ -82,6 +83,9 @@ struct EngineSettings {
   // charged carried (a translation, also one that arrives with a stop or is too long to use,
   // and a try whose answer was lost). Empty: not told.
   std::function<void(Service service, std::size_t characters)> usageReport;
+  // The translations kept from earlier presses: a piece found here is not sent. None: every
+  // piece is sent and nothing is kept ([Options] History=0, or no store).
+  std::shared_ptr<TranslationCache> translationCache;
   // Told, on the thread of a job's last worker, once every worker of the job has ended (for
   // instance so that the UI thread saves this month's use). Must not block. Empty: not told.
   std::function<void(JobId job)> jobEnded;

@@ -40,6 +40,11 @@ const std::string& WorkerStartFailedText() {
   return text;
 }
 
+const std::string& FromHistoryLine() {
+  static const std::string text = "来自历史，未计费";
+  return text;
+}
+
 namespace {
 
 constexpr std::string_view kLostHeading = "未能保留：";

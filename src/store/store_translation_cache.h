@@ -1,0 +1,24 @@
+#pragma once
+// The legs' translation cache kept in the local store.
+
+#include <memory>
+
+#include "services/common/translation_cache.h"
+#include "store/local_store.h"
+
+namespace sorvel::store {
+
+class StoreTranslationCache final : public engine::TranslationCache {
+ public:
+  explicit StoreTranslationCache(std::shared_ptr<LocalStore> store) : store_(std::move(store)) {}
+
+  std::optional<std::string> Find(engine::Service service, engine::Direction direction,
+                                  const std::string& sent) override;
+  void Keep(engine::Service service, engine::Direction direction, const std::string& sent,
+            const std::string& translation) override;
+
+ private:
+  std::shared_ptr<LocalStore> store_;
+};
+
+}  // namespace sorvel::store
