@@ -19,6 +19,7 @@
 #include "services/common/engine_texts.h"
 #include "text/count_characters.h"
 #include "text/encoding.h"
+#include "util/unix_time.h"
 
 namespace sorvel::app {
 namespace {
@@ -67,7 +68,10 @@ MainPresenter::MainPresenter(MainView& view, std::shared_ptr<engine::PacerClock>
     : view_(view),
       pacerClock_(std::move(pacerClock)),
       matchRun_(config::LoadMatchRun()),
-      bestOfSentences_(config::LoadBestOfSentences()) {
+      bestOfSentences_(config::LoadBestOfSentences()),
+      historyOn_(config::LoadHistory()) {
+  if (historyOn_)
+    OpenStore();
   bridge_ = std::make_unique<BoxBridge>(BoxBridge::Hooks{
       .readSource = [this] { return CoreText(view_.BoxText(kSourceBox)); },
       .writeResult =
@@ -96,6 +100,8 @@ engine::EngineSettings MainPresenter::EngineSettingsFromConfig() {
   settings.pacerClock = pacerClock_;  // for the Tencent pacer the engine makes
   keepRules_->Set(config::LoadKeepRules());
   settings.keepRules = keepRules_;
+  // Switched on and off with the history; empty while it is off.
+  settings.translationCache = cache_;
   // Baidu's characters are counted by its legs; Tencent's are reported.
   settings.usageReport = [usage = usage_](engine::Service service, std::size_t characters) {
     if (service == engine::Service::kTencent)
@@ -127,6 +133,144 @@ void MainPresenter::Start() {
   started_ = true;
   // The layout's own text raised no change event: the first count and shares come now.
   BoxChanged(kSourceBox);
+  // The last press as it was left; the welcome text only when there is none.
+  if (store_) {
+    if (const std::optional<store::PressRecord> latest = store_->LatestPress())
+      RestorePress(*latest);
+  }
+  if (!storeReport_.setAside.empty()) {
+    view_.ShowSourceNotice(
+        Utf16(StoreSetAsideNotice(text::ValidUtf8(storeReport_.setAside.filename().string()))));
+    storeReport_.setAside.clear();  // told once
+  }
+}
+
+void MainPresenter::OpenStore() {
+  if (store_)
+    return;
+  store_ = store::LocalStore::Open(store::StoreFilePath(), {}, &storeReport_);
+  if (!store_)
+    return;
+  cache_->Use(store_);
+  recorder_ = std::make_unique<HistoryRecorder>(store_, [this](bool saved) {
+    if (saved)
+      return;
+    historyFailed_.store(true);
+    if (!closing_.load())
+      view_.WakeForBridge();
+  });
+}
+
+store::LocalStore* MainPresenter::Store() {
+  if (recorder_)
+    recorder_->Flush();
+  return historyOn_ ? store_.get() : nullptr;
+}
+
+void MainPresenter::RecordPress() {
+  if (!historyOn_)
+    return;
+  store::PressRecord press;
+  press.time = util::UnixTimeNow();
+  press.source = CoreText(view_.BoxText(kSourceBox));
+  // Only a press that produced versions is kept: not one that ended in notices only.
+  bool anyVersion = false;
+  for (int box = kFirstResultBox; box <= kBestOfBox; ++box) {
+    const std::u16string text = view_.BoxText(box);
+    if (IsVersionBox(box) && !text.empty() && !IsBoxNotice(text))
+      anyVersion = true;
+    const auto index = static_cast<std::size_t>(box - kFirstResultBox);
+    press.versions[index] = CoreText(text);
+    press.shares[index] = shares_[static_cast<std::size_t>(box)];
+  }
+  if (!anyVersion)
+    return;
+  press.services = secondService_->Get().service == engine::SecondService::kTencent ? "百度+腾讯云"
+                                                                                    : "百度+搜狗";
+  switch (baiduAccount_->Get().edition) {
+    case engine::BaiduEdition::kStandard:
+      press.edition = "standard";
+      break;
+    case engine::BaiduEdition::kAdvanced:
+      press.edition = "advanced";
+      break;
+    case engine::BaiduEdition::kPremium:
+      press.edition = "premium";
+      break;
+  }
+  for (const text::SharedRun& run : keptRuns_)
+    press.keptRuns.push_back({run.start, run.end});
+  if (!recorder_) {
+    // History is kept but no store could be had: the press stands, its history is lost.
+    view_.ShowSourceNotice(Utf16(kHistoryNotSavedNotice));
+    return;
+  }
+  recorder_->Record(std::move(press));
+}
+
+void MainPresenter::RestorePress(const store::PressRecord& press) {
+  // A running job would write over what is restored: it is stopped, and its end composes
+  // and records nothing.
+  if (awaitingJob_) {
+    paraphraser_->StopCurrent();
+    awaitingJob_ = false;
+  }
+  // The versions first, without composing; the source then measures them all and composes
+  // 参考五, which then takes what it held.
+  restoring_ = true;
+  for (int box = kFirstResultBox; box <= kLastVersionBox; ++box)
+    view_.SetBoxText(box,
+                     WindowText(press.versions[static_cast<std::size_t>(box - kFirstResultBox)]));
+  restoring_ = false;
+  view_.SetBoxText(kSourceBox, WindowText(press.source));
+  if (bestOfSentences_)
+    view_.SetBoxText(kBestOfBox, WindowText(press.versions[kBestOfBox - kFirstResultBox]));
+  std::vector<text::SharedRun> runs;
+  for (const store::KeptRun& run : press.keptRuns)
+    runs.push_back({run.start, run.end});
+  keptRuns_ = runs;
+  if (!runs.empty()) {
+    view_.MarkKeptItems(runs);
+    view_.SetControlText(kKeptItemsLabel, Utf16(KeptItemsNotice(runs.size())));
+    keptItemsShown_ = true;
+  }
+}
+
+std::vector<store::PressSummary> MainPresenter::ListHistory(std::string_view search) {
+  store::LocalStore* store = Store();
+  return store ? store->ListPresses(search) : std::vector<store::PressSummary>{};
+}
+
+bool MainPresenter::RestoreHistory(std::int64_t id) {
+  store::LocalStore* store = Store();
+  if (!store)
+    return false;
+  const std::optional<store::PressRecord> press = store->Press(id);
+  if (!press)
+    return false;
+  RestorePress(*press);
+  return true;
+}
+
+bool MainPresenter::RemoveHistory(std::int64_t id) {
+  store::LocalStore* store = Store();
+  return store && store->RemovePress(id);
+}
+
+bool MainPresenter::ClearHistory() {
+  store::LocalStore* store = Store();
+  return store && store->Clear();
+}
+
+void MainPresenter::ApplyHistoryKept(bool keep) {
+  historyOn_ = keep;
+  if (keep)
+    OpenStore();
+  cache_->Use(keep ? store_ : nullptr);
+}
+
+void MainPresenter::HistoryClicked() {
+  view_.OpenHistory(*this);
 }
 
 void MainPresenter::BoxChanged(int box) {
@@ -148,6 +292,9 @@ void MainPresenter::BoxChanged(int box) {
     return;
   }
   if (IsVersionBox(box)) {
+    // A restore measures and composes once, when it sets the source.
+    if (restoring_)
+      return;
     RefreshShare(box, text);
     ComposeBestOfSentences();
     return;
@@ -160,6 +307,7 @@ void MainPresenter::BoxChanged(int box) {
     view_.SetControlText(kKeptItemsLabel, u"");
     keptItemsShown_ = false;
   }
+  keptRuns_.clear();
   sources_.Index(text);
   VersionTexts versions = ReadVersions();
   for (int result = kFirstResultBox; result <= kLastVersionBox; ++result)
@@ -237,6 +385,7 @@ void MainPresenter::RefreshShare(int box, const std::u16string& text) {
     percent = text::SharePercent(overlap);
     view_.MarkRuns(box, overlap.runs);
   }
+  shares_[static_cast<std::size_t>(box)] = percent;
   view_.SetControlText(ShareName(box), Utf16(OverlapShareText(percent)));
 }
 
@@ -273,6 +422,7 @@ void MainPresenter::ShowKeptItems() {
   // The same rules the new job started with: which stretches of the source go as typed.
   const std::vector<text::SharedRun> kept =
       KeptItemRuns(view_.BoxText(kSourceBox), keepRules_->Get());
+  keptRuns_ = kept;
   if (kept.empty() && !keptItemsShown_)
     return;
   view_.MarkKeptItems(kept);
@@ -320,6 +470,9 @@ void MainPresenter::ButtonClicked(std::string_view name) {
     case MainCommand::kSettings:
       SettingsClicked();
       break;
+    case MainCommand::kHistory:
+      HistoryClicked();
+      break;
   }
 }
 
@@ -334,7 +487,10 @@ void MainPresenter::BridgeWoken() {
   if (awaitingJob_ && endedJob_.load() >= runningJob_) {
     awaitingJob_ = false;
     ComposeBestOfSentences();
+    RecordPress();
   }
+  if (historyFailed_.exchange(false))
+    view_.ShowSourceNotice(Utf16(kHistoryNotSavedNotice));
   if (usageDue_.exchange(false))
     SaveUsage();
 }
@@ -364,6 +520,9 @@ void MainPresenter::ShutDown() {
     paraphraser_->StopAll();
   // Requests the services accepted before the stop count too.
   SaveUsage();
+  // Presses already handed to the store are written before the program ends.
+  closing_.store(true);
+  recorder_.reset();
 }
 
 void MainPresenter::SessionEnding() {

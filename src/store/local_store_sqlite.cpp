@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
+constexpr std::chrono::milliseconds kCacheWriteWait{100};
 
 // The schema, one step per version: step k takes a store of version k to version k + 1.
 // A store is never taken back; a newer program's store is left alone.
@@ -157,7 +158,10 @@ enum class OpenOutcome { kOpened, kBroken, kUnavailable };
 class SqliteStore final : public LocalStore {
  public:
   explicit SqliteStore(StoreOptions options) : options_(std::move(options)) {}
-  ~SqliteStore() override { sqlite3_close_v2(db_); }
+  ~SqliteStore() override {
+    sqlite3_close_v2(cacheDb_);
+    sqlite3_close_v2(db_);
+  }
 
   OpenOutcome TryOpen(const fs::path& file, OpenReport& report);
 
@@ -177,8 +181,13 @@ class SqliteStore final : public LocalStore {
   std::optional<PressRecord> ReadPress(const char* sql, std::int64_t id);
 
   StoreOptions options_;
-  std::mutex mutex_;  // one statement at a time on the connection
+  // Two connections: the presses (written by the history's own thread, read by the window)
+  // and the translation cache (read and written by the workers), so that a press waiting for
+  // another copy's write never holds up a worker's look-up. One statement at a time on each.
+  std::mutex mutex_;
   sqlite3* db_ = nullptr;
+  std::mutex cacheMutex_;
+  sqlite3* cacheDb_ = nullptr;
 };
 
 OpenOutcome SqliteStore::TryOpen(const fs::path& file, OpenReport& report) {
@@ -232,6 +241,13 @@ OpenOutcome SqliteStore::TryOpen(const fs::path& file, OpenReport& report) {
   expire.Bind(1, CacheCutoff());
   if (expire.Run())
     report.expired = sqlite3_changes64(db_);
+  if (sqlite3_open_v2(file.string().c_str(), &cacheDb_, SQLITE_OPEN_READWRITE, nullptr) !=
+      SQLITE_OK)
+    return OpenOutcome::kUnavailable;
+  // A translation not kept costs a later press one request; a worker never waits long for it.
+  sqlite3_busy_timeout(cacheDb_, static_cast<int>(kCacheWriteWait.count()));
+  Execute(cacheDb_, "PRAGMA secure_delete=ON");
+  Execute(cacheDb_, "PRAGMA synchronous=NORMAL");
   return OpenOutcome::kOpened;
 }
 
@@ -359,8 +375,8 @@ bool SqliteStore::Clear() {
 
 std::optional<std::string> SqliteStore::FindTranslation(const CacheKey& key) {
   const std::string digest = util::Sha256(key.sent);
-  std::lock_guard lock(mutex_);
-  Statement read(db_,
+  std::lock_guard lock(cacheMutex_);
+  Statement read(cacheDb_,
                  "SELECT sent, translation FROM translations"
                  " WHERE service = ?1 AND direction = ?2 AND digest = ?3 AND time >= ?4");
   read.Bind(1, std::int64_t{key.service}).Bind(2, std::int64_t{key.direction});
@@ -372,8 +388,8 @@ std::optional<std::string> SqliteStore::FindTranslation(const CacheKey& key) {
 
 bool SqliteStore::KeepTranslation(const CacheKey& key, std::string_view translation) {
   const std::string digest = util::Sha256(key.sent);
-  std::lock_guard lock(mutex_);
-  Statement write(db_,
+  std::lock_guard lock(cacheMutex_);
+  Statement write(cacheDb_,
                   "INSERT OR REPLACE INTO translations(service, direction, digest, sent,"
                   " translation, time) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
   write.Bind(1, std::int64_t{key.service}).Bind(2, std::int64_t{key.direction});

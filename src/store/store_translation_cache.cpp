@@ -22,11 +22,24 @@ int DirectionNumber(engine::Direction direction) {
 
 }  // namespace
 
+void StoreTranslationCache::Use(std::shared_ptr<LocalStore> store) {
+  std::lock_guard lock(mutex_);
+  store_ = std::move(store);
+}
+
+std::shared_ptr<LocalStore> StoreTranslationCache::Store() const {
+  std::lock_guard lock(mutex_);
+  return store_;
+}
+
 std::optional<std::string> StoreTranslationCache::Find(engine::Service service,
                                                        engine::Direction direction,
                                                        const std::string& sent) {
+  const std::shared_ptr<LocalStore> store = Store();
+  if (!store)
+    return std::nullopt;
   try {
-    return store_->FindTranslation({ServiceNumber(service), DirectionNumber(direction), sent});
+    return store->FindTranslation({ServiceNumber(service), DirectionNumber(direction), sent});
   } catch (...) {
     // Without the cache the piece is simply sent.
     return std::nullopt;
@@ -35,9 +48,11 @@ std::optional<std::string> StoreTranslationCache::Find(engine::Service service,
 
 void StoreTranslationCache::Keep(engine::Service service, engine::Direction direction,
                                  const std::string& sent, const std::string& translation) {
+  const std::shared_ptr<LocalStore> store = Store();
+  if (!store)
+    return;
   try {
-    store_->KeepTranslation({ServiceNumber(service), DirectionNumber(direction), sent},
-                            translation);
+    store->KeepTranslation({ServiceNumber(service), DirectionNumber(direction), sent}, translation);
   } catch (...) {
     // A translation not kept costs the next press a request, nothing more.
   }

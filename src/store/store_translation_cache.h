@@ -2,6 +2,7 @@
 // The legs' translation cache kept in the local store.
 
 #include <memory>
+#include <mutex>
 
 #include "services/common/translation_cache.h"
 #include "store/local_store.h"
@@ -10,7 +11,11 @@ namespace sorvel::store {
 
 class StoreTranslationCache final : public engine::TranslationCache {
  public:
-  explicit StoreTranslationCache(std::shared_ptr<LocalStore> store) : store_(std::move(store)) {}
+  explicit StoreTranslationCache(std::shared_ptr<LocalStore> store = {})
+      : store_(std::move(store)) {}
+
+  // The store to use from now on; none switches the cache off (nothing found, nothing kept).
+  void Use(std::shared_ptr<LocalStore> store);
 
   std::optional<std::string> Find(engine::Service service, engine::Direction direction,
                                   const std::string& sent) override;
@@ -18,6 +23,9 @@ class StoreTranslationCache final : public engine::TranslationCache {
             const std::string& translation) override;
 
  private:
+  std::shared_ptr<LocalStore> Store() const;
+
+  mutable std::mutex mutex_;
   std::shared_ptr<LocalStore> store_;
 };
 

@@ -14,6 +14,7 @@
 #include "app/settings_form.h"
 #include "config/config.h"
 #include "fake_views.h"
+#include "services/common/engine_texts.h"
 #include "services/tencent/tencent_answer.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
@@ -157,7 +158,10 @@ TEST_F(SecondServiceFlowTest, KeysCorrectedInTheSettingsWindowServeTheNextPress)
   const std::string refused = engine::TencentErrorMessage("AuthFailure.SignatureFailure");
   EXPECT_TRUE(Press("你好", {Results("Tencent", "你好")[0], refused, refused, refused}));
   SaveInSettingsWindow(kTencentItem, FakeTencentService::kSecretId, FakeTencentService::kSecretKey);
-  EXPECT_TRUE(Press("你好", Results("Tencent", "你好")));
+  // 参考一 goes through Baidu alone, whose answers the first press kept: nothing is sent for it.
+  auto expected = Results("Tencent", "你好");
+  expected[0] += "\r\n" + engine::FromHistoryLine();
+  EXPECT_TRUE(Press("你好", expected));
   EXPECT_EQ(sogou_.RequestCount(), 0u);
 }
 
