@@ -12,7 +12,10 @@ namespace {
 constexpr std::int64_t kBeijingOffset = 8 * 60 * 60;
 
 std::string Two(long long value) {
-  return (value < 10 ? "0" : "") + std::to_string(value);
+  std::string text = std::to_string(value);
+  if (text.size() < 2)
+    text.insert(text.begin(), '0');
+  return text;
 }
 
 std::string BeijingTime(std::int64_t unixSeconds) {

@@ -4,9 +4,11 @@
 
 namespace sorvel::app {
 
-HistoryRecorder::HistoryRecorder(std::shared_ptr<store::LocalStore> store, Done done)
+HistoryRecorder::HistoryRecorder(std::shared_ptr<store::LocalStore> store, Done done,
+                                 std::function<void()> first)
     : store_(std::move(store)),
       done_(std::move(done)),
+      first_(std::move(first)),
       thread_([this](std::stop_token stop) { Run(stop); }) {}
 
 HistoryRecorder::~HistoryRecorder() {
@@ -30,7 +32,16 @@ void HistoryRecorder::Flush() {
 }
 
 void HistoryRecorder::Run(std::stop_token stop) {
+  if (first_) {
+    try {
+      first_();
+    } catch (...) {
+      // A check that could not run leaves the store as it is.
+    }
+  }
   std::unique_lock lock(mutex_);
+  writing_ = false;
+  changed_.notify_all();
   for (;;) {
     // A stop still writes what is queued: a press that ended before the window closed is kept.
     changed_.wait(lock, stop, [this] { return !queue_.empty(); });

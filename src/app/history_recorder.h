@@ -17,7 +17,10 @@ namespace sorvel::app {
 class HistoryRecorder {
  public:
   using Done = std::function<void(bool saved)>;
-  HistoryRecorder(std::shared_ptr<store::LocalStore> store, Done done);
+  // `first` runs on the recorder's thread before any press is written (the store's whole-file
+  // check, which start-up leaves to it).
+  HistoryRecorder(std::shared_ptr<store::LocalStore> store, Done done,
+                  std::function<void()> first = {});
   ~HistoryRecorder();  // writes what is queued, then ends its thread
   HistoryRecorder(const HistoryRecorder&) = delete;
   HistoryRecorder& operator=(const HistoryRecorder&) = delete;
@@ -31,10 +34,11 @@ class HistoryRecorder {
 
   std::shared_ptr<store::LocalStore> store_;
   Done done_;
+  std::function<void()> first_;
   std::mutex mutex_;
   std::condition_variable_any changed_;
   std::deque<store::PressRecord> queue_;
-  bool writing_ = false;
+  bool writing_ = true;  // until `first` has run
   std::jthread thread_;  // last: started once everything above exists
 };
 

@@ -138,6 +138,9 @@ void MainPresenter::Start() {
     if (const std::optional<store::PressRecord> latest = store_->LatestPress())
       RestorePress(*latest);
   }
+  // Only now the store's own thread starts (and with it the whole-file check), so the restore
+  // above never waited for it.
+  StartRecorder();
   if (!storeReport_.setAside.empty()) {
     view_.ShowSourceNotice(
         Utf16(StoreSetAsideNotice(text::ValidUtf8(storeReport_.setAside.filename().string()))));
@@ -145,20 +148,45 @@ void MainPresenter::Start() {
   }
 }
 
+void MainPresenter::StartRecorder() {
+  if (!store_ || recorder_)
+    return;
+  const auto check = [this, store = store_] {
+    store::OpenReport report;
+    store->CheckAndRenew(report);
+    if (report.setAside.empty())
+      return;
+    {
+      std::lock_guard lock(renewedMutex_);
+      renewedName_ = text::ValidUtf8(report.setAside.filename().string());
+    }
+    if (!closing_.load())
+      view_.WakeForBridge();
+  };
+  recorder_ = std::make_unique<HistoryRecorder>(
+      store_,
+      [this](bool saved) {
+        if (saved)
+          return;
+        historyFailed_.store(true);
+        if (!closing_.load())
+          view_.WakeForBridge();
+      },
+      check);
+}
+
 void MainPresenter::OpenStore() {
   if (store_)
     return;
-  store_ = store::LocalStore::Open(store::StoreFilePath(), {}, &storeReport_);
+  // The whole-file check reads every page: the recorder runs it after start-up, so that a
+  // large history costs the window's start nothing.
+  store::StoreOptions options;
+  options.checkLater = true;
+  store_ = store::LocalStore::Open(store::StoreFilePath(), options, &storeReport_);
   if (!store_)
     return;
   cache_->Use(store_);
-  recorder_ = std::make_unique<HistoryRecorder>(store_, [this](bool saved) {
-    if (saved)
-      return;
-    historyFailed_.store(true);
-    if (!closing_.load())
-      view_.WakeForBridge();
-  });
+
 }
 
 store::LocalStore* MainPresenter::Store() {
@@ -264,8 +292,11 @@ bool MainPresenter::ClearHistory() {
 
 void MainPresenter::ApplyHistoryKept(bool keep) {
   historyOn_ = keep;
-  if (keep)
+  if (keep) {
     OpenStore();
+    if (started_)
+      StartRecorder();
+  }
   cache_->Use(keep ? store_ : nullptr);
 }
 
@@ -491,6 +522,13 @@ void MainPresenter::BridgeWoken() {
   }
   if (historyFailed_.exchange(false))
     view_.ShowSourceNotice(Utf16(kHistoryNotSavedNotice));
+  std::string renamed;
+  {
+    std::lock_guard lock(renewedMutex_);
+    renamed.swap(renewedName_);
+  }
+  if (!renamed.empty())
+    view_.ShowSourceNotice(Utf16(StoreSetAsideNotice(renamed)));
   if (usageDue_.exchange(false))
     SaveUsage();
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,8 +136,10 @@ class MainPresenter final : public SettingsTarget, public HistorySource {
   void ShowKeptItems();
   // Writes this month's use to Config.ini when it changed since the last save.
   void SaveUsage();
-  // The store beside Config.ini, opened when history is kept (and the cache put to use).
+  // The store beside Config.ini, opened when history is kept (and the cache put to use), and
+  // the thread that checks it and writes presses into it.
   void OpenStore();
+  void StartRecorder();
   // After a job ended: the press, as the boxes show it, goes to the store off this thread.
   void RecordPress();
   // Fills the boxes, the shares and the kept items' marks as the press left them.
@@ -184,6 +187,9 @@ class MainPresenter final : public SettingsTarget, public HistorySource {
       std::make_shared<store::StoreTranslationCache>();
   std::unique_ptr<HistoryRecorder> recorder_;
   std::atomic<bool> historyFailed_{false};
+  // The new name of a store file that failed the check after start-up, for the notice.
+  std::mutex renewedMutex_;
+  std::string renewedName_;
   std::atomic<bool> closing_{false};
   std::array<int, kMainBoxes + 1> shares_{-1, -1, -1, -1, -1, -1, -1};
   std::vector<text::SharedRun> keptRuns_;

@@ -32,6 +32,10 @@ struct StoreOptions {
   // How long a call waits for another copy's write before it gives up.
   std::chrono::milliseconds busyTimeout{3000};
   std::size_t pressBound = kPressBound;
+  // Whether Open() leaves the whole-file check (PRAGMA quick_check, which reads every page)
+  // to CheckAndRenew(), so that a large store costs the program's start nothing. A file that
+  // is no database at all is found at open either way.
+  bool checkLater = false;
 };
 
 // What opening found, for the one-time notice.
@@ -60,6 +64,11 @@ class LocalStore {
   // of a newer version of the program, no SQLite in this build).
   static std::unique_ptr<LocalStore> Open(const std::filesystem::path& file, StoreOptions options,
                                           OpenReport* report = nullptr);
+
+  // The whole-file check Open() left for later: a store that fails it is set aside and a new
+  // one started in its place, which `report` tells. False when no store can be had any more
+  // (every call then fails). Meant for a thread other than the UI thread.
+  virtual bool CheckAndRenew(OpenReport& report) = 0;
 
   // Keeps a press; its id is given back. False when it could not be written (locked, disk
   // full, read-only). Keeps the newest `pressBound` presses.

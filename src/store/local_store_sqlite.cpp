@@ -139,7 +139,10 @@ std::string DateStamp(std::int64_t unixSeconds) {
   const hh_mm_ss time{when - day};
   // Two digits each, zero-padded.
   auto two = [](long long value) {
-    return std::string(value < 10 ? "0" : "") + std::to_string(value);
+    std::string text = std::to_string(value);
+    if (text.size() < 2)
+      text.insert(text.begin(), '0');
+    return text;
   };
   std::string text = std::to_string(int(date.year()));
   text += two(unsigned(date.month())) + two(unsigned(date.day())) + "-";
@@ -155,15 +158,16 @@ fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
 
 enum class OpenOutcome { kOpened, kBroken, kUnavailable };
 
+bool PrepareFile(const fs::path& file);
+fs::path SetAside(const fs::path& file, std::int64_t now);
+
 class SqliteStore final : public LocalStore {
  public:
   explicit SqliteStore(StoreOptions options) : options_(std::move(options)) {}
-  ~SqliteStore() override {
-    sqlite3_close_v2(cacheDb_);
-    sqlite3_close_v2(db_);
-  }
+  ~SqliteStore() override { Close(); }
 
   OpenOutcome TryOpen(const fs::path& file, OpenReport& report);
+  bool CheckAndRenew(OpenReport& report) override;
 
   std::optional<std::int64_t> AddPress(const PressRecord& press) override;
   std::optional<PressRecord> LatestPress() override;
@@ -175,12 +179,19 @@ class SqliteStore final : public LocalStore {
   bool KeepTranslation(const CacheKey& key, std::string_view translation) override;
 
  private:
+  void Close() {
+    sqlite3_close_v2(cacheDb_);
+    sqlite3_close_v2(db_);
+    cacheDb_ = nullptr;
+    db_ = nullptr;
+  }
   std::int64_t Now() const { return options_.clock(); }
   std::int64_t CacheCutoff() const { return Now() - kCacheDays * kSecondsPerDay; }
   bool Migrate(std::int64_t from);
   std::optional<PressRecord> ReadPress(const char* sql, std::int64_t id);
 
   StoreOptions options_;
+  fs::path file_;
   // Two connections: the presses (written by the history's own thread, read by the window)
   // and the translation cache (read and written by the workers), so that a press waiting for
   // another copy's write never holds up a worker's look-up. One statement at a time on each.
@@ -191,6 +202,7 @@ class SqliteStore final : public LocalStore {
 };
 
 OpenOutcome SqliteStore::TryOpen(const fs::path& file, OpenReport& report) {
+  file_ = file;
   const int opened = sqlite3_open_v2(file.string().c_str(), &db_,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (opened != SQLITE_OK) {
@@ -215,7 +227,7 @@ OpenOutcome SqliteStore::TryOpen(const fs::path& file, OpenReport& report) {
       return OpenOutcome::kUnavailable;
     version = read.Int(0);
   }
-  {
+  if (!options_.checkLater) {
     Statement check(db_, "PRAGMA quick_check");
     const int step = check.Step();
     if (step == SQLITE_BUSY || step == SQLITE_LOCKED)
@@ -251,6 +263,29 @@ OpenOutcome SqliteStore::TryOpen(const fs::path& file, OpenReport& report) {
   return OpenOutcome::kOpened;
 }
 
+bool SqliteStore::CheckAndRenew(OpenReport& report) {
+  std::scoped_lock lock(mutex_, cacheMutex_);
+  if (db_ == nullptr)
+    return false;
+  {
+    Statement check(db_, "PRAGMA quick_check");
+    const int step = check.Step();
+    // Another copy in a long write: the next start checks again.
+    if (step == SQLITE_BUSY || step == SQLITE_LOCKED ||
+        (step == SQLITE_ROW && check.Text(0) == "ok"))
+      return true;
+  }
+  Close();
+  report.setAside = SetAside(file_, Now());
+  if (report.setAside.empty() || !PrepareFile(file_))
+    return false;
+  OpenReport fresh;
+  if (TryOpen(file_, fresh) == OpenOutcome::kOpened)
+    return true;
+  Close();
+  return false;
+}
+
 bool SqliteStore::Migrate(std::int64_t from) {
   if (!Execute(db_, "BEGIN IMMEDIATE"))
     return false;
@@ -274,6 +309,8 @@ bool SqliteStore::Migrate(std::int64_t from) {
 
 std::optional<std::int64_t> SqliteStore::AddPress(const PressRecord& press) {
   std::lock_guard lock(mutex_);
+  if (db_ == nullptr)
+    return std::nullopt;
   if (!Execute(db_, "BEGIN IMMEDIATE"))
     return std::nullopt;
   Statement insert(db_,
@@ -305,6 +342,8 @@ std::optional<std::int64_t> SqliteStore::AddPress(const PressRecord& press) {
 
 std::optional<PressRecord> SqliteStore::ReadPress(const char* sql, std::int64_t id) {
   std::lock_guard lock(mutex_);
+  if (db_ == nullptr)
+    return std::nullopt;
   Statement read(db_, sql);
   read.Bind(1, id);
   if (read.Step() != SQLITE_ROW)
@@ -340,6 +379,8 @@ std::optional<PressRecord> SqliteStore::Press(std::int64_t id) {
 std::vector<PressSummary> SqliteStore::ListPresses(std::string_view search) {
   std::lock_guard lock(mutex_);
   std::vector<PressSummary> list;
+  if (db_ == nullptr)
+    return list;
   // instr() compares the bytes as they are: a search for any text, SQL's own signs included,
   // finds exactly that text.
   Statement read(db_,
@@ -353,6 +394,8 @@ std::vector<PressSummary> SqliteStore::ListPresses(std::string_view search) {
 
 bool SqliteStore::RemovePress(std::int64_t id) {
   std::lock_guard lock(mutex_);
+  if (db_ == nullptr)
+    return false;
   Statement remove(db_, "DELETE FROM presses WHERE id = ?1");
   remove.Bind(1, id);
   return remove.Run();
@@ -360,6 +403,8 @@ bool SqliteStore::RemovePress(std::int64_t id) {
 
 bool SqliteStore::Clear() {
   std::lock_guard lock(mutex_);
+  if (db_ == nullptr)
+    return false;
   if (!Execute(db_, "BEGIN IMMEDIATE"))
     return false;
   if (!Execute(db_, "DELETE FROM presses; DELETE FROM translations") || !Execute(db_, "COMMIT")) {
@@ -376,6 +421,8 @@ bool SqliteStore::Clear() {
 std::optional<std::string> SqliteStore::FindTranslation(const CacheKey& key) {
   const std::string digest = util::Sha256(key.sent);
   std::lock_guard lock(cacheMutex_);
+  if (cacheDb_ == nullptr)
+    return std::nullopt;
   Statement read(cacheDb_,
                  "SELECT sent, translation FROM translations"
                  " WHERE service = ?1 AND direction = ?2 AND digest = ?3 AND time >= ?4");
@@ -389,6 +436,8 @@ std::optional<std::string> SqliteStore::FindTranslation(const CacheKey& key) {
 bool SqliteStore::KeepTranslation(const CacheKey& key, std::string_view translation) {
   const std::string digest = util::Sha256(key.sent);
   std::lock_guard lock(cacheMutex_);
+  if (cacheDb_ == nullptr)
+    return false;
   Statement write(cacheDb_,
                   "INSERT OR REPLACE INTO translations(service, direction, digest, sent,"
                   " translation, time) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");

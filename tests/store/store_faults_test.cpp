@@ -82,6 +82,34 @@ TEST_F(StoreFaults, BrokenFilesAreSetAsideOnceAndANewStoreStarts) {
   }
 }
 
+TEST_F(StoreFaults, ACheckLeftForLaterSetsACorruptStoreAsideAndGoesOnInANewOne) {
+  {
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    for (int k = 0; k < 40; ++k)
+      ASSERT_TRUE(store->AddPress(SamplePress(std::string(300, 'p') + std::to_string(k))));
+  }
+  Scribble(File(), 4096, 3 * 4096);
+  StoreOptions options = clock.Options();
+  options.checkLater = true;
+  OpenReport atOpen;
+  auto store = LocalStore::Open(File(), options, &atOpen);
+  ASSERT_TRUE(store);  // the header reads: opening costs no whole-file check
+  EXPECT_TRUE(atOpen.setAside.empty());
+
+  OpenReport checked;
+  ASSERT_TRUE(store->CheckAndRenew(checked));
+  EXPECT_EQ(checked.setAside.filename().string(), "Sorvel.db.broken-20261213-120000");
+  // The same object goes on in the new file.
+  EXPECT_TRUE(store->ListPresses().empty());
+  ASSERT_TRUE(store->AddPress(SamplePress("新")));
+  ASSERT_TRUE(store->KeepTranslation({1, 1, "x"}, "y"));
+  EXPECT_EQ(store->FindTranslation({1, 1, "x"}), "y");
+  OpenReport again;
+  EXPECT_TRUE(store->CheckAndRenew(again));
+  EXPECT_TRUE(again.setAside.empty());
+}
+
 TEST_F(StoreFaults, ASecondBrokenFileOnTheSameSecondGetsAFreeName) {
   std::ofstream(File(), std::ios::binary) << std::string(2000, 'z');
   OpenReport first;
