@@ -186,7 +186,6 @@ void MainPresenter::OpenStore() {
   if (!store_)
     return;
   cache_->Use(store_);
-
 }
 
 store::LocalStore* MainPresenter::Store() {
