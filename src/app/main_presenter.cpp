@@ -16,7 +16,7 @@
 #include "jobs/paraphraser.h"
 #include "services/baidu/baidu_pace.h"
 #include "services/common/diagnostics.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "text/count_characters.h"
 #include "text/encoding.h"
 
@@ -46,24 +46,25 @@ std::u16string Utf16(std::string_view utf8) {
   return text::Utf8ToUtf16(utf8);
 }
 
-engine::EngineSettings SettingsFromConfig(std::shared_ptr<engine::SecondServiceStore> second) {
+jobs::JobSettings SettingsFromConfig(std::shared_ptr<services::SecondServiceStore> second) {
   const config::Endpoints endpoints = config::LoadEndpoints();
-  engine::EngineSettings settings;
+  jobs::JobSettings settings;
   settings.baiduUrl = endpoints.baidu;
   settings.sogouUrl = endpoints.sogou;
   settings.tencentUrl = endpoints.tencent;
   settings.joinBrokenLines = config::LoadJoinBrokenLines();
   const config::SecondServiceSettings stored = config::LoadSecondService();
   settings.tencentRegion = stored.region;
-  second->Set({stored.useTencent ? engine::SecondService::kTencent : engine::SecondService::kSogou,
-               {stored.secretId, stored.secretKey}});
+  second->Set(
+      {stored.useTencent ? services::SecondService::kTencent : services::SecondService::kSogou,
+       {stored.secretId, stored.secretKey}});
   settings.secondService = std::move(second);
   return settings;
 }
 
 }  // namespace
 
-MainPresenter::MainPresenter(MainView& view, std::shared_ptr<engine::PacerClock> pacerClock)
+MainPresenter::MainPresenter(MainView& view, std::shared_ptr<services::PacerClock> pacerClock)
     : view_(view),
       pacerClock_(std::move(pacerClock)),
       matchRun_(config::LoadMatchRun()),
@@ -71,39 +72,39 @@ MainPresenter::MainPresenter(MainView& view, std::shared_ptr<engine::PacerClock>
   bridge_ = std::make_unique<BoxBridge>(BoxBridge::Hooks{
       .readSource = [this] { return CoreText(view_.BoxText(kSourceBox)); },
       .writeResult =
-          [this](engine::ResultBox box, const std::string& text) {
+          [this](jobs::ResultBox box, const std::string& text) {
             view_.SetBoxText(static_cast<int>(box), WindowText(text));
           },
       .currentJob = [this] { return paraphraser_->CurrentJob(); },
       .wake = [this] { view_.WakeForBridge(); },
   });
   paraphraser_ =
-      std::make_unique<engine::Paraphraser>(EngineSettingsFromConfig(), credentials_, *bridge_);
+      std::make_unique<jobs::Paraphraser>(JobSettingsFromConfig(), credentials_, *bridge_);
 }
 
-engine::EngineSettings MainPresenter::EngineSettingsFromConfig() {
-  engine::EngineSettings settings = SettingsFromConfig(secondService_);
-  const engine::BaiduAccount account = config::LoadBaiduAccount();
-  baiduAccount_ = std::make_shared<engine::LockedValue<engine::BaiduAccount>>();
+jobs::JobSettings MainPresenter::JobSettingsFromConfig() {
+  jobs::JobSettings settings = SettingsFromConfig(secondService_);
+  const accounts::BaiduAccount account = config::LoadBaiduAccount();
+  baiduAccount_ = std::make_shared<services::LockedValue<accounts::BaiduAccount>>();
   baiduAccount_->Set(account);
   settings.baiduAccount = baiduAccount_;
   // One month's use for every running copy: the ledger counts into Config.ini's [Usage].
-  usage_ = std::make_shared<engine::UsageLedger>(std::make_shared<config::UsageFile>());
+  usage_ = std::make_shared<accounts::UsageLedger>(std::make_shared<config::UsageFile>());
   settings.usage = usage_;
   // Spaced at the edition's rate from the first request.
-  baiduPacer_ = engine::EditionPacer(account.edition, pacerClock_);
+  baiduPacer_ = services::EditionPacer(account.edition, pacerClock_);
   settings.baiduPacer = baiduPacer_;
   settings.pacerClock = pacerClock_;  // for the Tencent pacer the engine makes
   keepRules_->Set(config::LoadKeepRules());
   settings.keepRules = keepRules_;
   // Baidu's characters are counted by its legs; Tencent's are reported.
-  settings.usageReport = [usage = usage_](engine::Service service, std::size_t characters) {
-    if (service == engine::Service::kTencent)
+  settings.usageReport = [usage = usage_](accounts::Service service, std::size_t characters) {
+    if (service == accounts::Service::kTencent)
       usage->Add(service, characters);
   };
-  settings.jobEnded = [this](engine::JobId job) {
+  settings.jobEnded = [this](jobs::JobId job) {
     // Ids grow with every 修改: the highest one ended is all the UI thread needs.
-    engine::JobId ended = endedJob_.load();
+    jobs::JobId ended = endedJob_.load();
     while (ended < job && !endedJob_.compare_exchange_weak(ended, job)) {
     }
     usageDue_.store(true);
@@ -262,7 +263,7 @@ void MainPresenter::ModifyClicked() {
   awaitingJob_ = true;
   // From now on no box may show a result of the previous passage: the old job's writes are
   // dropped, and the new one's replace this notice. 参考五 waits for the job's end.
-  const std::u16string waiting = WindowText(engine::WaitingNotice());
+  const std::u16string waiting = WindowText(services::WaitingNotice());
   const int lastBox = bestOfSentences_ ? kBestOfBox : kLastVersionBox;
   for (int box = kFirstResultBox; box <= lastBox; ++box)
     view_.SetBoxText(box, waiting);
@@ -345,7 +346,7 @@ void MainPresenter::SaveUsage() {
   if (!usage_->Save()) {
     // Kept for the next save; the settings window's own save tells the user why files fail.
     try {
-      engine::WriteDiagnostic("this month's use could not be saved to Config.ini");
+      services::WriteDiagnostic("this month's use could not be saved to Config.ini");
     } catch (...) {
       // A diagnostic line is never worth ending the program for.
     }
@@ -380,7 +381,7 @@ void MainPresenter::ApplySettings(const config::Settings& settings) {
 void MainPresenter::ApplyBaiduAccount(const config::BaiduAccountSettings& account) {
   baiduAccount_->Set(account);
   // The same edition again keeps a pace that a refusal has slowed.
-  engine::UseEditionRate(*baiduPacer_, account.edition);
+  services::UseEditionRate(*baiduPacer_, account.edition);
 }
 
 config::StoredUsage MainPresenter::MonthlyUse() {
@@ -393,7 +394,7 @@ void MainPresenter::ApplyKeepRules(const text::KeepRules& rules) {
   keepRules_->Set(rules);
 }
 
-void MainPresenter::ApplySecondService(const engine::SecondServiceChoice& choice) {
+void MainPresenter::ApplySecondService(const services::SecondServiceChoice& choice) {
   // A running job keeps the service it started with; its Tencent legs that have not begun
   // yet read the new keys.
   secondService_->Set(choice);

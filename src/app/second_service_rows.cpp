@@ -26,10 +26,10 @@ void LoadSecondServiceRows(SettingsView& view) {
   view.SetFieldText(kSecretKeyField, text::Utf8ToUtf16(stored.secretKey));
 }
 
-engine::SecondServiceChoice ReadSecondServiceRows(const SettingsView& view) {
-  engine::SecondServiceChoice choice;
-  choice.service = view.Choice(kChoiceRow) == kTencentItem ? engine::SecondService::kTencent
-                                                           : engine::SecondService::kSogou;
+services::SecondServiceChoice ReadSecondServiceRows(const SettingsView& view) {
+  services::SecondServiceChoice choice;
+  choice.service = view.Choice(kChoiceRow) == kTencentItem ? services::SecondService::kTencent
+                                                           : services::SecondService::kSogou;
   choice.tencent.secretId = TrimmedField(view, kSecretIdField);
   choice.tencent.secretKey = TrimmedField(view, kSecretKeyField);
   return choice;

@@ -28,7 +28,7 @@ std::u16string Utf16(std::string_view utf8) {
 
 config::StoredUsage SettingsTarget::MonthlyUse() {
   // Read as this month's: use of another month counts as none.
-  engine::UsageLedger ledger(std::make_shared<config::UsageFile>());
+  accounts::UsageLedger ledger(std::make_shared<config::UsageFile>());
   return ledger.Current();
 }
 
@@ -72,8 +72,8 @@ void SettingsForm::SaveClicked() {
     settings.appKey = text::TrimWhiteSpace(Field("编辑框2"));
 
     const config::BaiduAccountSettings account = ReadBaiduAccountRows(view_);
-    const engine::SecondServiceChoice choice = ReadSecondServiceRows(view_);
-    const bool useTencent = choice.service == engine::SecondService::kTencent;
+    const services::SecondServiceChoice choice = ReadSecondServiceRows(view_);
+    const bool useTencent = choice.service == services::SecondService::kTencent;
 
     const text::KeepRules keep = ReadKeepRows(view_);
 

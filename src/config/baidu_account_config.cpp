@@ -85,7 +85,7 @@ BaiduAccountSettings LoadBaiduAccount(const fs::path& file) {
     const std::string edition = ReadProfileString(file, "Options", "BaiduEdition");
     for (std::size_t i = 0; i < kEditionNames.size(); ++i) {
       if (text::EqualsIgnoringAsciiCase(edition, kEditionNames[i]))
-        account.edition = static_cast<engine::BaiduEdition>(i);
+        account.edition = static_cast<accounts::BaiduEdition>(i);
     }
     account.beyondFree = ReadProfileString(file, "Options", "BaiduBeyondFree") == "1";
     return account;
@@ -120,7 +120,7 @@ StoredUsage LoadUsage(const fs::path& file) {
     // A figure that cannot be read counts as the whole free amount used; so do both figures
     // when their month cannot be read, since they may be this month's.
     const std::uint64_t baiduFree =
-        engine::LimitsOf(LoadBaiduAccount(file).edition).freeCharactersMonth;
+        accounts::LimitsOf(LoadBaiduAccount(file).edition).freeCharactersMonth;
     const bool monthReadable = IsMonth(month);
     StoredUsage usage;
     usage.month = monthReadable ? month : std::string();
@@ -129,7 +129,7 @@ StoredUsage LoadUsage(const fs::path& file) {
     usage.baiduUnreadable = !monthReadable || !baiduCount;
     usage.tencentUnreadable = !monthReadable || !tencentCount;
     usage.baidu = usage.baiduUnreadable ? baiduFree : *baiduCount;
-    usage.tencent = usage.tencentUnreadable ? engine::kTencentFreeCharactersMonth : *tencentCount;
+    usage.tencent = usage.tencentUnreadable ? accounts::kTencentFreeCharactersMonth : *tencentCount;
     return usage;
   } catch (...) {
     return {};

@@ -26,7 +26,7 @@ namespace sorvel::app::testing {
 
 // The clock for a presenter under test whose subject is not the pace: requests keep their
 // order and spacing on it, but no test waits for them.
-inline std::shared_ptr<engine::PacerClock> InstantPacerClock() {
+inline std::shared_ptr<services::PacerClock> InstantPacerClock() {
   return std::make_shared<sorvel::testing::TestPacerClock>(true);
 }
 

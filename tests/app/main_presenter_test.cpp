@@ -16,7 +16,7 @@
 #include "config/config.h"
 #include "fake_views.h"
 #include "jobs/paraphraser.h"
-#include "services/common/engine_texts.h"
+
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 #include "text/count_characters.h"
@@ -288,7 +288,7 @@ TEST_F(MainPresenterTest, AnotherModifyReplacesTheRunningJob) {
   baidu_.SetMode(FakeBaiduService::Mode::kHang);
   presenter.ModifyClicked();
   ASSERT_TRUE(view_.PumpUntil([&] { return baidu_.RequestCount() >= 1; }));
-  const engine::JobId first = presenter.Engine().CurrentJob();
+  const jobs::JobId first = presenter.Engine().CurrentJob();
   baidu_.SetMode(FakeBaiduService::Mode::kTranslate);
   view_.Type(1, "第二次");
   presenter.ModifyClicked();
