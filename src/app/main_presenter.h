@@ -28,6 +28,12 @@ namespace sorvel::app {
 
 // How long a copy button says "已复制".
 inline constexpr std::chrono::milliseconds kCopiedShownFor{1000};
+// After a key, how long typing must pause before the shares, marks and 参考五 follow; and the
+// largest change of a box's length that counts as typing (a paste or a cut goes at once).
+inline constexpr std::chrono::milliseconds kTypingPause{150};
+inline constexpr std::size_t kTypedChange = 4;
+// The timer of that pause (the copy buttons' timers carry their box's number).
+inline constexpr int kTypingPauseTimer = 100;
 
 class MainPresenter final : public SettingsTarget {
  public:
@@ -98,6 +104,10 @@ class MainPresenter final : public SettingsTarget {
  private:
   // The marks and share of a result box's current text.
   void RefreshShare(int box, const std::u16string& text);
+  // The shares, marks and 参考五 of the boxes changed since the last refresh.
+  void RefreshPending();
+  // Replaces a box's text as the program's own write (measured at once, never as typing).
+  void WriteBox(int box, std::u16string_view text);
   // What 参考一..四 hold, read once for each change.
   using VersionTexts = std::array<std::u16string, 4>;
   VersionTexts ReadVersions() const;
@@ -131,6 +141,11 @@ class MainPresenter final : public SettingsTarget {
   std::u16string composed_;
   std::vector<text::SentenceOrigin> origins_;
   bool awaitingJob_ = false;
+  // By box: the text's length at its last change, and whether its shares await a refresh.
+  std::array<std::size_t, kMainBoxes> lengths_{};
+  std::array<bool, kMainBoxes> pendingRefresh_{};
+  bool writingBox_ = false;
+  bool bestOfEditedLast_ = false;  // the user's latest edit was one of 参考五
   bool shutDown_ = false;
   jobs::JobId runningJob_ = 0;
   // The highest job id whose workers have all ended; set by a worker.

@@ -1,5 +1,6 @@
 #include "app/second_service_rows.h"
 
+#include "app/control_names.h"
 #include "config/config.h"
 #include "text/byte_text.h"
 #include "text/encoding.h"
@@ -7,9 +8,9 @@
 namespace sorvel::app {
 namespace {
 
-constexpr char kChoiceRow[] = "选择框2";
-constexpr char kSecretIdField[] = "编辑框4";
-constexpr char kSecretKeyField[] = "编辑框5";
+using settings_controls::kSecretIdField;
+using settings_controls::kSecretKeyField;
+constexpr const char* kChoiceRow = settings_controls::kSecondServiceChoice;
 
 std::string TrimmedField(const SettingsView& view, std::string_view name) {
   // White space is never part of a key, and a key copied from the console page often

@@ -128,6 +128,40 @@ TEST_F(MainPresenterTest, ResultBoxesMarkAndMeasureWhatTheyShareWithTheSource) {
   EXPECT_EQ(view_.Text(ShareName(5)), "");
 }
 
+// A key costs no more than its counter: the shares, marks and 参考五 follow when typing
+// pauses. A paste, a cut and the program's own writes are measured at once.
+TEST_F(MainPresenterTest, AKeyCountsAtOnceAndMeasuresWhenTypingPauses) {
+  Open();
+  const std::string source = "机器翻译在学术写作中的应用越来越广泛，但也带来了新的问题。";
+  view_.Type(1, source);
+  view_.Type(2, source);
+  ASSERT_EQ(view_.Text(ShareName(2)), "重合 100%");
+  const int marksBefore = view_.marksSet[2];
+
+  // Keys in the source: counted at once, measured once typing pauses.
+  view_.Key(1, source + "另");
+  view_.Key(1, source + "另一");
+  EXPECT_EQ(Counter(1), std::to_string(U16(source).size() + 2) + "字");
+  EXPECT_EQ(view_.marksSet[2], marksBefore);
+  EXPECT_EQ(view_.timers.at(kTypingPauseTimer), kTypingPause);
+  view_.Pause();
+  EXPECT_EQ(view_.marksSet[2], marksBefore + 1);
+  EXPECT_EQ(view_.Text(ShareName(2)), "重合 100%");
+
+  // A paste replaces the source at once, a key in a result box waits like one in the source.
+  view_.Key(1, "另一段原文，与结果毫无关系，长度也完全不同。");
+  EXPECT_EQ(view_.Text(ShareName(2)), "重合 0%");
+  view_.Key(3, "完");
+  EXPECT_EQ(view_.Text(ShareName(3)), "");
+  view_.Pause();
+  EXPECT_EQ(view_.Text(ShareName(3)), "重合 0%");
+
+  // A key and then a paste before the pause: the paste measures both at once.
+  view_.Key(2, "另");
+  view_.Key(1, source);
+  EXPECT_EQ(view_.Text(ShareName(2)), "重合 0%");
+}
+
 TEST_F(MainPresenterTest, ConfigIniSetsTheShortestMarkedRun) {
   folder_.Append("[Options]\r\nMatchRun=5\r\n");
   Open();

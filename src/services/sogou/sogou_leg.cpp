@@ -32,7 +32,7 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
                             const LegContext& context) {
   net::WebAccessRequest request;
   request.url = context.settings.sogouUrl;
-  request.method = 1;
+  request.method = net::WebAccessRequest::kPost;
   request.body = SogouRequestBody(direction, text);
   request.timeout = context.settings.sogouTimeoutSeconds;
   request.stop = context.stop;
