@@ -3,7 +3,8 @@
 #include <initializer_list>
 #include <optional>
 
-#include "services/common/engine_texts.h"
+#include "app/reason_lines.h"
+#include "jobs/job_texts.h"
 #include "text/encoding.h"
 
 namespace sorvel::app {
@@ -37,7 +38,7 @@ std::vector<std::string> LostItemsOfBox(std::u16string_view boxText) {
   const std::size_t lineStart = boxText.find_last_of(u"\r\n");
   const std::u16string_view last =
       lineStart == std::u16string_view::npos ? boxText : boxText.substr(lineStart + 1);
-  return engine::LostKeptItems(text::Utf16ToUtf8(last));
+  return app::LostKeptItems(text::Utf16ToUtf8(last));
 }
 
 namespace {
@@ -69,7 +70,7 @@ BoxVersion VersionOfBox(std::u16string_view boxText) {
     version.keptItemsAmiss = true;
   }
   // The line that says the version came from the translation cache sits above the reason line.
-  const std::u16string cacheLine = text::Utf8ToUtf16(engine::FromHistoryLine());
+  const std::u16string cacheLine = text::Utf8ToUtf16(jobs::FromHistoryLine());
   if (auto rest = WithoutLastLine(version.text, {cacheLine}))
     version.text = *rest;
   return version;

@@ -4,20 +4,20 @@ namespace sorvel::store {
 namespace {
 
 // The numbers the store keeps: fixed for good, whatever the enums' order becomes.
-int ServiceNumber(engine::Service service) {
+int ServiceNumber(accounts::Service service) {
   switch (service) {
-    case engine::Service::kBaidu:
+    case accounts::Service::kBaidu:
       return 1;
-    case engine::Service::kSogou:
+    case accounts::Service::kSogou:
       return 2;
-    case engine::Service::kTencent:
+    case accounts::Service::kTencent:
       break;
   }
   return 3;
 }
 
-int DirectionNumber(engine::Direction direction) {
-  return direction == engine::Direction::ChineseToEnglish ? 1 : 2;
+int DirectionNumber(services::Direction direction) {
+  return direction == services::Direction::ChineseToEnglish ? 1 : 2;
 }
 
 }  // namespace
@@ -32,8 +32,8 @@ std::shared_ptr<LocalStore> StoreTranslationCache::Store() const {
   return store_;
 }
 
-std::optional<std::string> StoreTranslationCache::Find(engine::Service service,
-                                                       engine::Direction direction,
+std::optional<std::string> StoreTranslationCache::Find(accounts::Service service,
+                                                       services::Direction direction,
                                                        const std::string& sent) {
   const std::shared_ptr<LocalStore> store = Store();
   if (!store)
@@ -46,7 +46,7 @@ std::optional<std::string> StoreTranslationCache::Find(engine::Service service,
   }
 }
 
-void StoreTranslationCache::Keep(engine::Service service, engine::Direction direction,
+void StoreTranslationCache::Keep(accounts::Service service, services::Direction direction,
                                  const std::string& sent, const std::string& translation) {
   const std::shared_ptr<LocalStore> store = Store();
   if (!store)

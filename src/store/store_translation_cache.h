@@ -9,7 +9,7 @@
 
 namespace sorvel::store {
 
-class StoreTranslationCache final : public engine::TranslationCache {
+class StoreTranslationCache final : public services::TranslationCache {
  public:
   explicit StoreTranslationCache(std::shared_ptr<LocalStore> store = {})
       : store_(std::move(store)) {}
@@ -17,9 +17,9 @@ class StoreTranslationCache final : public engine::TranslationCache {
   // The store to use from now on; none switches the cache off (nothing found, nothing kept).
   void Use(std::shared_ptr<LocalStore> store);
 
-  std::optional<std::string> Find(engine::Service service, engine::Direction direction,
+  std::optional<std::string> Find(accounts::Service service, services::Direction direction,
                                   const std::string& sent) override;
-  void Keep(engine::Service service, engine::Direction direction, const std::string& sent,
+  void Keep(accounts::Service service, services::Direction direction, const std::string& sent,
             const std::string& translation) override;
 
  private:

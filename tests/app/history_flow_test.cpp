@@ -23,7 +23,8 @@
 #include "config/baidu_account_config.h"
 #include "config/profile_file.h"
 #include "fake_views.h"
-#include "services/common/engine_texts.h"
+#include "jobs/job_texts.h"
+#include "services/common/leg_notices.h"
 #include "store/local_store.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
@@ -90,7 +91,7 @@ class HistoryFlowTest : public ::testing::Test {
     presenter_->ModifyClicked();
     ASSERT_TRUE(view_->PumpUntil([&] {
       return !presenter_->Engine().Busy() &&
-             view_->Box(2) != U8(WindowText(engine::WaitingNotice()));
+             view_->Box(2) != U8(WindowText(services::WaitingNotice()));
     }));
     // The job's end is handled on the next turn of the UI thread.
     view_->PumpUntil([] { return false; }, std::chrono::milliseconds(20));
@@ -224,11 +225,11 @@ TEST_F(HistoryFlowTest, ASecondPressOfTheSameTextIsAnsweredFromHistoryAndCostsNo
   EXPECT_EQ(Requests(), sent);
   for (int box = 2; box <= 5; ++box) {
     EXPECT_EQ(view_->Box(box),
-              first[static_cast<std::size_t>(box)] + "\r\n" + engine::FromHistoryLine())
+              first[static_cast<std::size_t>(box)] + "\r\n" + jobs::FromHistoryLine())
         << box;
   }
   // 参考五 is composed from the versions themselves, without their status lines.
-  EXPECT_EQ(view_->Box(6).find(engine::FromHistoryLine()), std::string::npos);
+  EXPECT_EQ(view_->Box(6).find(jobs::FromHistoryLine()), std::string::npos);
   EXPECT_EQ(config::LoadUsage().baidu, used);
 }
 
@@ -277,7 +278,7 @@ TEST_F(HistoryFlowTest, ALockedStoreCostsThePressItsHistoryOnlyAndSaysSo) {
   // The busy timeout runs out on the recorder's thread; the window answers meanwhile.
   ASSERT_TRUE(view_->PumpUntil(
       [&] { return view_->sourceNotice && U8(*view_->sourceNotice) == kHistoryNotSavedNotice; }));
-  EXPECT_NE(view_->Box(2), U8(WindowText(engine::WaitingNotice())));
+  EXPECT_NE(view_->Box(2), U8(WindowText(services::WaitingNotice())));
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_TRUE(presenter_->ListHistory("").empty());

@@ -14,7 +14,7 @@
 #include "app/settings_form.h"
 #include "config/config.h"
 #include "fake_views.h"
-#include "services/common/engine_texts.h"
+#include "jobs/job_texts.h"
 #include "services/tencent/tencent_answer.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
@@ -94,7 +94,7 @@ class SecondServiceFlowTest : public ::testing::Test {
 
 TEST_F(SecondServiceFlowTest, AFileWithoutTheNewKeysKeepsSogou) {
   MainPresenter& presenter = Open();
-  EXPECT_EQ(presenter.SecondServiceInForce().service, engine::SecondService::kSogou);
+  EXPECT_EQ(presenter.SecondServiceInForce().service, services::SecondService::kSogou);
   EXPECT_TRUE(Press("你好", Results("Sogou", "你好")));
   EXPECT_EQ(tencent_.RequestCount(), 0u);
   EXPECT_EQ(sogou_.RequestCount(), 3u);
@@ -155,12 +155,12 @@ TEST_F(SecondServiceFlowTest, AChoiceSavedInTheSettingsWindowServesTheNextPress)
 TEST_F(SecondServiceFlowTest, KeysCorrectedInTheSettingsWindowServeTheNextPress) {
   Open();
   SaveInSettingsWindow(kTencentItem, FakeTencentService::kSecretId, "wrong key");
-  const std::string refused = engine::TencentErrorMessage("AuthFailure.SignatureFailure");
+  const std::string refused = services::TencentErrorMessage("AuthFailure.SignatureFailure");
   EXPECT_TRUE(Press("你好", {Results("Tencent", "你好")[0], refused, refused, refused}));
   SaveInSettingsWindow(kTencentItem, FakeTencentService::kSecretId, FakeTencentService::kSecretKey);
   // 参考一 goes through Baidu alone, whose answers the first press kept: nothing is sent for it.
   auto expected = Results("Tencent", "你好");
-  expected[0] += "\r\n" + engine::FromHistoryLine();
+  expected[0] += "\r\n" + jobs::FromHistoryLine();
   EXPECT_TRUE(Press("你好", expected));
   EXPECT_EQ(sogou_.RequestCount(), 0u);
 }

@@ -11,12 +11,19 @@
 
 #include "accounts/baidu_edition.h"
 #include "accounts/usage_ledger.h"
-#include "services/common/engine_texts.h"
+#include "jobs/job_texts.h"
 #include "services/common/translation_cache.h"
 #include "support/job_fixture.h"
 #include "util/unix_time.h"
 
-namespace sorvel::engine {
+using sorvel::accounts::BaiduEdition;
+using sorvel::accounts::MonthlyUse;
+using sorvel::accounts::Service;
+using sorvel::accounts::UsageLedger;
+using sorvel::services::Direction;
+using sorvel::services::TranslationCache;
+
+namespace sorvel::jobs {
 namespace {
 
 using testing::JobFixture;
@@ -96,9 +103,9 @@ TEST_F(CacheJobTest, ACachedPressGoesThroughWhenTheFreeAmountIsUsedUp) {
   RunJob(1, passage);
   const std::size_t baiduSent = baidu.RequestCount();
   // This month's free amount is used up now, and the guard is on.
-  const std::uint64_t free = LimitsOf(BaiduEdition::kStandard).freeCharactersMonth;
+  const std::uint64_t free = accounts::LimitsOf(BaiduEdition::kStandard).freeCharactersMonth;
   settings.usage = std::make_shared<UsageLedger>(
-      MonthlyUse{BeijingMonth(util::UnixTimeNow()), free, 0, false, false});
+      MonthlyUse{accounts::BeijingMonth(util::UnixTimeNow()), free, 0, false, false});
   RunJob(2, passage);
   EXPECT_EQ(baidu.RequestCount(), baiduSent);
   for (const ResultBox box : kBoxes)
@@ -146,4 +153,4 @@ TEST_F(CacheJobTest, FailuresAndRefusalsAreNeverKept) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::jobs

@@ -16,7 +16,6 @@
 #include "config/baidu_account_config.h"
 #include "qt/history_window.h"
 #include "qt/main_window.h"
-#include "services/common/engine_texts.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 #include "text/encoding.h"
@@ -40,7 +39,7 @@ class HistoryWindowTest : public ::testing::Test {
   void SetUp() override {
     folder_.StoreEndpoints(baidu_.Url(), sogou_.Url());
     folder_.Store("", FakeBaiduService::kAppId, FakeBaiduService::kAppKey);
-    ASSERT_TRUE(config::SaveBaiduAccount({engine::BaiduEdition::kPremium, false}));
+    ASSERT_TRUE(config::SaveBaiduAccount({accounts::BaiduEdition::kPremium, false}));
   }
   // Presses 修改 over `source` and waits until the press is kept.
   static void Press(MainWindow& window, const std::string& source) {

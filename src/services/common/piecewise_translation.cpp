@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "services/common/translation_cache.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 std::string PieceProgressNotice(std::size_t piece, std::size_t count) {
   return WaitingNotice() + "\r\n" + "（第 " + std::to_string(piece) + "/" + std::to_string(count) +
@@ -39,7 +39,7 @@ LegResult CachedOrTranslated(const std::string& piece, Direction direction, cons
 
 }  // namespace
 
-bool CachedPiece(const LegContext& context, Service service, Direction direction,
+bool CachedPiece(const LegContext& context, accounts::Service service, Direction direction,
                  const std::string& piece) {
   TranslationCache* cache = context.settings.translationCache.get();
   return cache != nullptr && cache->Find(service, direction, piece).has_value();
@@ -75,4 +75,4 @@ LegResult TranslateInPieces(const std::string& text, Direction direction, const 
   return whole;
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

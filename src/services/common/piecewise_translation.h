@@ -14,14 +14,15 @@
 #include "services/common/leg_result.h"
 #include "text/text_pieces.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // "正在进行云修改，请稍等……" and, on a second line, "（第 piece/count 段）".
 std::string PieceProgressNotice(std::size_t piece, std::size_t count);
 
 struct PieceRules {
-  Service service = Service::kBaidu;  // whose translations the cache keeps for the pieces
-  std::size_t limit = 0;              // 0: the text goes whole
+  accounts::Service service =
+      accounts::Service::kBaidu;  // whose translations the cache keeps for the pieces
+  std::size_t limit = 0;          // 0: the text goes whole
   text::PieceMeasure measure = text::PieceMeasure::kCharacters;
   // A piece translated to this text ends the whole translation with it (a leg's failure
   // text); empty when there is none.
@@ -29,7 +30,7 @@ struct PieceRules {
 };
 
 // Whether the settings' translation cache holds a translation of exactly `piece`.
-bool CachedPiece(const LegContext& context, Service service, Direction direction,
+bool CachedPiece(const LegContext& context, accounts::Service service, Direction direction,
                  const std::string& piece);
 
 // Translates `text` with `translatePiece`, one call per piece, in order. A piece the settings'
@@ -42,4 +43,4 @@ LegResult TranslateInPieces(const std::string& text, Direction direction, const 
                             const LegContext& context,
                             const std::function<LegResult(const std::string&)>& translatePiece);
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -9,18 +9,18 @@
 #include "accounts/service.h"
 #include "services/common/direction.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 class TranslationCache {
  public:
   virtual ~TranslationCache() = default;
   // The kept translation of exactly `sent` (stand-ins included) by the service in the
   // direction, while it is recent enough to use; nullopt otherwise. Called on a worker.
-  virtual std::optional<std::string> Find(Service service, Direction direction,
+  virtual std::optional<std::string> Find(accounts::Service service, Direction direction,
                                           const std::string& sent) = 0;
   // Keeps a translation the service gave for `sent`. Never a failure, a refusal or a notice.
-  virtual void Keep(Service service, Direction direction, const std::string& sent,
+  virtual void Keep(accounts::Service service, Direction direction, const std::string& sent,
                     const std::string& translation) = 0;
 };
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "net/web_access.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "services/common/piecewise_translation.h"
 #include "services/common/retry_pause.h"
 #include "services/common/retry_reason.h"
@@ -13,7 +13,7 @@
 #include "text/translation_bound.h"
 #include "util/url_encode.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 std::string SogouRequestBody(Direction direction, const std::string& text) {
   const char* prefix = direction == Direction::ChineseToEnglish ? "from=zh-CHS&to=en&text="
@@ -32,7 +32,7 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
                             const LegContext& context) {
   net::WebAccessRequest request;
   request.url = context.settings.sogouUrl;
-  request.method = 1;
+  request.method = net::WebAccessRequest::kPost;
   request.body = SogouRequestBody(direction, text);
   request.timeout = context.settings.sogouTimeoutSeconds;
   request.stop = context.stop;
@@ -57,7 +57,7 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
         ReasonOfTry(response.failure,
                     response.body.empty() ? RetryCause::kBrokenAnswer : RetryCause::kNoTranslation);
     guardedInARow = SaysEndpointGuarded(response.status, response.body) ? guardedInARow + 1 : 0;
-    context.ReportFailedTry(Service::kSogou, direction, tryNumber, tryStart, reason);
+    context.ReportFailedTry(accounts::Service::kSogou, direction, tryNumber, tryStart, reason);
     context.Notify(
         RetryNotice(notice, reason, tryNumber - 1,
                     guardedInARow >= kGuardedTriesBeforeHint ? SwitchServiceHint() : ""));
@@ -76,8 +76,10 @@ LegResult SogouLeg(Direction direction, const std::string& text, const LegContex
 
   // A piece whose translation cleaned down to nothing fails the whole text, as a whole text
   // would: the box asks for another press instead of showing a text with a hole.
-  PieceRules rules{
-      Service::kSogou, context.settings.sogouPieceLimit, text::PieceMeasure::kCharacters, {}};
+  PieceRules rules{accounts::Service::kSogou,
+                   context.settings.sogouPieceLimit,
+                   text::PieceMeasure::kCharacters,
+                   {}};
   if (direction == Direction::EnglishToChinese)
     rules.wholeFailureText = SogouFailureText();
   return TranslateInPieces(text, direction, rules, context, [&](const std::string& piece) {
@@ -85,4 +87,4 @@ LegResult SogouLeg(Direction direction, const std::string& text, const LegContex
   });
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services
