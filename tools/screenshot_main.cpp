@@ -1,6 +1,7 @@
 // Renders the real main window, offscreen, with a sample passage in the source box and
 // four sample rewordings in the result boxes, into a PNG for the README.
-// Usage: sorvel_screenshot <output.png>   (scripts/screenshot.sh runs it)
+// With a second file name, the 历史 list over a few kept presses goes there.
+// Usage: sorvel_screenshot <output.png> [history.png]   (scripts/screenshot.sh runs it)
 
 #include <QApplication>
 #include <QDir>
@@ -10,13 +11,15 @@
 #include <string>
 
 #include "config/config_location.h"
+#include "qt/history_window.h"
 #include "qt/main_window.h"
 #include "screenshot_texts.h"
+#include "store/local_store.h"
 #include "text/encoding.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output.png>\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s <output.png> [history.png]\n", argv[0]);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -38,7 +41,34 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   const QPixmap shot = window.grab();
-  const bool saved = shot.save(QString::fromLocal8Bit(argv[1]), "PNG");
+  bool saved = shot.save(QString::fromLocal8Bit(argv[1]), "PNG");
+  if (argc == 3) {
+    // A few presses of the sample passage and its paragraphs, an hour apart.
+    if (sorvel::store::LocalStore* store = window.Presenter().Store()) {
+      const std::string passage = sorvel::tools::kPassage;
+      const std::int64_t now = 1797163200;  // 2026-12-13 20:00 in Beijing
+      for (int k = 0; k < 4; ++k) {
+        sorvel::store::PressRecord press;
+        press.time = now - (3 - k) * 3600;
+        // The passage from its (3 - k)-th comma on: a different first line for each.
+        std::size_t from = 0;
+        for (int c = 0; c < 3 - k && from != std::string::npos; ++c) {
+          from = passage.find("，", from);
+          if (from != std::string::npos)
+            from += std::string("，").size();
+        }
+        press.source = from == std::string::npos ? passage : passage.substr(from);
+        for (int v = 0; v < 4; ++v)
+          press.versions[static_cast<std::size_t>(v)] = sorvel::tools::kResults[v];
+        press.shares = {31, 28, 24, 26, 12 + k};
+        store->AddPress(press);
+      }
+    }
+    sorvel::qt::HistoryWindow list(window.Presenter(), &window);
+    list.show();
+    QApplication::processEvents();
+    saved = list.grab().save(QString::fromLocal8Bit(argv[2]), "PNG") && saved;
+  }
   sorvel::config::SetProgramFolderForTesting({});
   if (!saved) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);

@@ -32,7 +32,7 @@ HistoryWindow::HistoryWindow(app::HistorySource& source, QWidget* mainWindow)
     : QDialog(mainWindow), list_(*this, source) {
   setWindowTitle(Text(app::kHistoryCaption));
   setModal(true);
-  resize(560, 420);
+  resize(600, 420);
 
   auto* searchRow = new QHBoxLayout;
   searchRow->addWidget(new QLabel(Text(app::kHistorySearchLabel), this));

@@ -38,7 +38,7 @@ struct PressSummary {
   int bestOfShare = -1;   // 参考五's share
 };
 
-inline constexpr std::size_t kFirstLineLength = 60;  // code points
+inline constexpr std::size_t kFirstLineLength = 28;  // code points: a row fits the list
 
 // The first non-empty line of a source, at most kFirstLineLength code points.
 std::string FirstLineOf(const std::string& source);

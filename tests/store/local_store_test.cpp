@@ -207,13 +207,13 @@ TEST_F(StoreFile, ClearLeavesNoTextInAnyFile) {
   EXPECT_TRUE(store->AddPress(SamplePress("新")));
 }
 
-TEST(PressRecordText, FirstLineIsTheFirstLineWithTextCutAtSixtyCharacters) {
+TEST(PressRecordText, FirstLineIsTheFirstLineWithTextCutShort) {
   EXPECT_EQ(FirstLineOf(""), "");
   EXPECT_EQ(FirstLineOf("\r\n\r\n  \u3000第三行\r\n第四行"), "第三行");
   std::string longLine;
   for (int k = 0; k < 70; ++k)
     longLine += "字";
-  EXPECT_EQ(FirstLineOf(longLine), longLine.substr(0, 60 * 3));
+  EXPECT_EQ(FirstLineOf(longLine), longLine.substr(0, kFirstLineLength * 3));
 }
 
 }  // namespace
