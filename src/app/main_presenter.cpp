@@ -64,7 +64,8 @@ MainPresenter::MainPresenter(MainView& view, std::shared_ptr<services::PacerCloc
       pacerClock_(std::move(pacerClock)),
       matchRun_(config::LoadMatchRun()),
       bestOfSentences_(config::LoadBestOfSentences()),
-      historyOn_(config::LoadHistory()) {
+      // A build without a store keeps no history, and says nothing of it at each press.
+      historyOn_(store::LocalStore::Available() && config::LoadHistory()) {
   if (historyOn_)
     OpenStore();
   bridge_ = std::make_unique<BoxBridge>(BoxBridge::Hooks{
@@ -288,13 +289,13 @@ bool MainPresenter::ClearHistory() {
 }
 
 void MainPresenter::ApplyHistoryKept(bool keep) {
-  historyOn_ = keep;
-  if (keep) {
+  historyOn_ = keep && store::LocalStore::Available();
+  if (historyOn_) {
     OpenStore();
     if (started_)
       StartRecorder();
   }
-  cache_->Use(keep ? store_ : nullptr);
+  cache_->Use(historyOn_ ? store_ : nullptr);
 }
 
 void MainPresenter::HistoryClicked() {

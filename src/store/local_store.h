@@ -59,6 +59,9 @@ class LocalStore {
  public:
   virtual ~LocalStore() = default;
 
+  // Whether this build keeps a store at all (the Windows build does not yet).
+  static bool Available();
+
   // Opens the store at `file`, making it (owner-only) when missing; sets a broken file aside
   // and starts anew. Null when no store can be had (a folder that cannot be written, a file
   // of a newer version of the program, no SQLite in this build).

@@ -5,6 +5,10 @@
 
 namespace sorvel::store {
 
+bool LocalStore::Available() {
+  return false;
+}
+
 std::unique_ptr<LocalStore> LocalStore::Open(const std::filesystem::path& /*file*/,
                                              StoreOptions /*options*/, OpenReport* /*report*/) {
   return nullptr;

@@ -486,6 +486,10 @@ fs::path SetAside(const fs::path& file, std::int64_t now) {
 
 }  // namespace
 
+bool LocalStore::Available() {
+  return true;
+}
+
 std::unique_ptr<LocalStore> LocalStore::Open(const fs::path& file, StoreOptions options,
                                              OpenReport* report) {
   OpenReport ignored;
