@@ -31,6 +31,7 @@ std::span<const SettingsButton> SettingsButtons() {
       {"按钮1", SettingsCommand::kApply},
       {"按钮2", SettingsCommand::kSave},
       {"按钮3", SettingsCommand::kTencentKeys},
+      {"按钮4", SettingsCommand::kCancel},
   };
   return kButtons;
 }
