@@ -102,7 +102,7 @@ constexpr int kBaiduRows = 5;  // APPID; KEY, 显示, 一键申请; edition; bey
 constexpr int kBaiduTop = kTitleTop + kRowHeight + kGroupGap;
 constexpr int kSecondRows = 4;  // service; SecretId; SecretKey, 显示, 获取腾讯云密钥; use
 constexpr int kSecondTop = kBaiduTop + GroupHeight(kBaiduRows) + kGroupGap;
-// 保留词语 with room below it for a one-line hint, 自动保留…; the history rows come here.
+// 保留词语; a row left for its one-line hint; 自动保留…. The history rows come below them.
 constexpr int kKeepRows = 3;
 constexpr int kKeepTop = kSecondTop + GroupHeight(kSecondRows) + kGroupGap;
 constexpr int kBottomLineTop = kKeepTop + GroupHeight(kKeepRows) + kWindowMargin;
@@ -138,8 +138,8 @@ constexpr LayoutRect Group(int top, int rows) {
 }
 
 const ControlEntry kSettingsControls[] = {
-    {"标签3", 303, kLeftLabel, nullptr, At(20, kTitleTop, kCaptionWidth, kRowHeight), "程序标题：",
-     kGui},
+    {"标签3", 303, kLeftLabel, nullptr,
+     At(kGroupBoxLeft + kCaptionLeft, kTitleTop, kCaptionWidth, kRowHeight), "程序标题：", kGui},
     {"编辑框3", 103, kField, nullptr,
      At(kGroupBoxLeft + kFieldLeft, kTitleTop, kFieldWidth, kRowHeight), "", kGui},
     // The Baidu account: its credentials, the page where they are applied for, its edition,
@@ -175,7 +175,8 @@ const ControlEntry kSettingsControls[] = {
     {"复选框2", 602, kCheckBox, "分组框3", Line(2), "自动保留英文、数字、引用和公式", kGui},
     // The bottom line: the program's version, small, at the left; the buttons at the right.
     {"版本标签", 311, kLeftLabel, nullptr,
-     At(20, kBottomLineTop + 4, kSaveLeft - 30, kBottomButtonHeight - 8), kVersionLine, kShare},
+     At(kGroupBoxLeft + kCaptionLeft, kBottomLineTop + 4, kSaveLeft - 30, kBottomButtonHeight - 8),
+     kVersionLine, kShare},
     {"按钮2", 202, kDefaultButton, nullptr,
      At(kSaveLeft, kBottomLineTop, kBottomButtonWidth, kBottomButtonHeight), "保存设置", kGui},
     {"按钮4", 204, kButton, nullptr,
