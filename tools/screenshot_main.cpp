@@ -24,7 +24,7 @@ namespace {
 class NoTarget final : public sorvel::app::SettingsTarget {
  public:
   void ApplySettings(const sorvel::config::Settings&) override {}
-  void ApplySecondService(const sorvel::engine::SecondServiceChoice&) override {}
+  void ApplySecondService(const sorvel::services::SecondServiceChoice&) override {}
 };
 
 bool Save(QWidget& window, const char* file) {

@@ -303,8 +303,8 @@ TEST_F(SettingsWindowTest, TheSecondServiceRowsAndTheKeysButton) {
   });
   app::SetUrlOpener([](std::string_view) {});
   EXPECT_EQ(opened, std::vector<std::string>{"https://console.cloud.tencent.com/cam/capi"});
-  const engine::SecondServiceChoice inForce = window.Presenter().SecondServiceInForce();
-  EXPECT_EQ(inForce.service, engine::SecondService::kTencent);
+  const services::SecondServiceChoice inForce = window.Presenter().SecondServiceInForce();
+  EXPECT_EQ(inForce.service, services::SecondService::kTencent);
   EXPECT_EQ(inForce.tencent.secretId, "AKID旧");
   EXPECT_EQ(inForce.tencent.secretKey, "new-secret");
   const config::SecondServiceSettings stored = config::LoadSecondService();
@@ -455,8 +455,8 @@ SIZE TextExtent(HWND control, const std::wstring& text) {
 TEST_F(SettingsWindowTest, EveryTextFitsItsControlAtEachScale) {
   MainWindow window;
   WithSettings(window, [&](HWND settings) {
-    SetField(settings, "标签5", Wide(engine::MonthlyUseLine(2'000'000, 2'000'000)));
-    SetField(settings, "标签9", Wide("腾讯云" + engine::MonthlyUseLine(5'000'000, 5'000'000)));
+    SetField(settings, "标签5", Wide(accounts::MonthlyUseLine(2'000'000, 2'000'000)));
+    SetField(settings, "标签9", Wide("腾讯云" + accounts::MonthlyUseLine(5'000'000, 5'000'000)));
     for (const UINT dpi : {96u, 120u, 144u}) {
       SCOPED_TRACE(dpi);
       const app::LayoutSize outer = app::SettingsOuterSize(app::SettingsReason::kAsked);
