@@ -140,13 +140,6 @@ int MarkPixels(HWND box) {
   return painted.Count(client, RunMarkColour());
 }
 
-// The box comes to show the marks: a change that looks typed (a few characters) is marked
-// when typing pauses, not at once.
-void ExpectMarks(HWND box, const std::string& expected) {
-  PumpUntil([&] { return PaintedMarks(box) == expected; }, std::chrono::seconds(5));
-  EXPECT_EQ(PaintedMarks(box), expected);
-}
-
 std::string Repeat(char c, std::size_t count) {
   return std::string(count, c);
 }
@@ -213,7 +206,7 @@ TEST_F(RunMarksTest, PaintsTheRunsOfTheResultThatTheSourceShares) {
     SCOPED_TRACE(c.what);
     Set(1, Wide(c.source));
     Set(2, c.result);
-    ExpectMarks(Box(2), c.marks);
+    EXPECT_EQ(PaintedMarks(Box(2)), c.marks);
   }
 }
 
@@ -255,18 +248,18 @@ TEST_F(RunMarksTest, ARunThatWrapsIsMarkedOnEveryLine) {
 TEST_F(RunMarksTest, MarksFollowEveryChangeOfTheSourceAndOfTheResult) {
   Set(1, Wide(kSource));
   Set(2, L"前甲乙丙丁戊己庚辛壬癸子丑寅");
-  ExpectMarks(Box(2), std::string(".") + Repeat('^', 13));
+  EXPECT_EQ(PaintedMarks(Box(2)), std::string(".") + Repeat('^', 13));
   // A character typed into the source splits the shared run in two shorter ones.
   TypeAt(1, 6, L'新');
-  ExpectMarks(Box(2), Repeat('.', 14));
+  EXPECT_EQ(PaintedMarks(Box(2)), Repeat('.', 14));
   TypeAt(1, 7, L'\b');  // deletes the character before the caret: the new one
-  ExpectMarks(Box(2), std::string(".") + Repeat('^', 13));
+  EXPECT_EQ(PaintedMarks(Box(2)), std::string(".") + Repeat('^', 13));
   // Typed into the result: a character inside the run unmarks it, one that extends it marks
   // the longer run.
   TypeAt(2, 14, L'卯');
-  ExpectMarks(Box(2), std::string(".") + Repeat('^', 14));
+  EXPECT_EQ(PaintedMarks(Box(2)), std::string(".") + Repeat('^', 14));
   TypeAt(2, 3, L'新');
-  ExpectMarks(Box(2), Repeat('.', 16));
+  EXPECT_EQ(PaintedMarks(Box(2)), Repeat('.', 16));
   // Other boxes are left as they were.
   EXPECT_EQ(MarkPixels(Box(3)), 0);
 }
