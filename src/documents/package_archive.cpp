@@ -52,17 +52,21 @@ std::unique_ptr<PackageReader> PackageReader::Open(const std::filesystem::path& 
     }
     reader->entries_.push_back(
         {std::string(name.data(), std::min<std::size_t>(info.size_filename, name.size() - 1)),
-         info.compressed_size, info.uncompressed_size});
+         info.compressed_size, info.uncompressed_size, static_cast<std::uint32_t>(info.crc)});
   }
   return reader;
 }
 
 bool PackageReader::Has(std::string_view name) const {
+  return Find(name) != nullptr;
+}
+
+const PackageEntry* PackageReader::Find(std::string_view name) const {
   for (const PackageEntry& entry : entries_) {
     if (entry.name == name)
-      return true;
+      return &entry;
   }
-  return false;
+  return nullptr;
 }
 
 std::optional<std::string> PackageReader::Read(std::string_view name, DocumentError& error) const {

@@ -24,6 +24,7 @@ struct PackageEntry {
   std::string name;
   std::uint64_t compressedSize = 0;
   std::uint64_t uncompressedSize = 0;
+  std::uint32_t crc = 0;
 };
 
 class PackageReader {
@@ -39,6 +40,7 @@ class PackageReader {
 
   const std::vector<PackageEntry>& Entries() const { return entries_; }
   bool Has(std::string_view name) const;
+  const PackageEntry* Find(std::string_view name) const;
   // A part's bytes, never more than its declared size; nullopt with `error` set when it is
   // missing or broken.
   std::optional<std::string> Read(std::string_view name, DocumentError& error) const;

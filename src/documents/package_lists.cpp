@@ -1,11 +1,10 @@
 #include "documents/package_lists.h"
 
 #include <cstring>
-#include <sstream>
 
 #include <pugixml.hpp>
 
-#include "documents/word_body.h"
+#include "documents/xml_parts.h"
 
 namespace sorvel::documents {
 namespace {
@@ -15,17 +14,11 @@ constexpr const char* kCommentsType =
 constexpr const char* kCommentsRelationship =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments";
 
-std::string Saved(const pugi::xml_document& document) {
-  std::ostringstream out;
-  document.save(out, "", kWordSaveFlags, pugi::encoding_utf8);
-  return out.str();
-}
-
 }  // namespace
 
 bool AddCommentsContentType(std::string& contentTypes) {
   pugi::xml_document document;
-  if (!document.load_buffer(contentTypes.data(), contentTypes.size(), kWordParseFlags)) {
+  if (!ParseXmlPart(contentTypes, document)) {
     return false;
   }
   pugi::xml_node types = document.child("Types");
@@ -38,7 +31,7 @@ bool AddCommentsContentType(std::string& contentTypes) {
   pugi::xml_node entry = types.append_child("Override");
   entry.append_attribute("PartName") = "/word/comments.xml";
   entry.append_attribute("ContentType") = kCommentsType;
-  contentTypes = Saved(document);
+  contentTypes = SaveXmlPart(document);
   return true;
 }
 
@@ -49,7 +42,7 @@ bool AddCommentsRelationship(std::string& relationships) {
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships "
         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
   }
-  if (!document.load_buffer(relationships.data(), relationships.size(), kWordParseFlags)) {
+  if (!ParseXmlPart(relationships, document)) {
     return false;
   }
   pugi::xml_node list = document.child("Relationships");
@@ -70,7 +63,7 @@ bool AddCommentsRelationship(std::string& relationships) {
   entry.append_attribute("Id") = id.c_str();
   entry.append_attribute("Type") = kCommentsRelationship;
   entry.append_attribute("Target") = "comments.xml";
-  relationships = Saved(document);
+  relationships = SaveXmlPart(document);
   return true;
 }
 

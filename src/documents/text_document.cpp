@@ -1,8 +1,8 @@
 #include "documents/text_document.h"
 
-#include "documents/chinese_text.h"
 #include "documents/document_file.h"
 #include "documents/output_path.h"
+#include "documents/paragraph_text.h"
 #include "text/encoding.h"
 
 namespace sorvel::documents {

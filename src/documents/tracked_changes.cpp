@@ -1,5 +1,7 @@
 #include "documents/tracked_changes.h"
 
+#include "documents/paragraph_text.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -33,23 +35,11 @@ pugi::xml_node NewInsertion(pugi::xml_node parent, RevisionStamp& stamp, pugi::x
     run.append_copy(properties);
   pugi::xml_node t = run.append_child("w:t");
   t.append_attribute("xml:space") = "preserve";
-  t.text().set(RunText(text).c_str());
+  t.text().set(OneLineText(text).c_str());
   return insertion;
 }
 
 }  // namespace
-
-std::string RunText(std::string_view text) {
-  std::string clean;
-  clean.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 && c != '\t')
-      continue;
-    clean += c;
-  }
-  return clean;
-}
 
 long long NextFreeId(const pugi::xml_document& document) {
   long long highest = 0;
@@ -117,7 +107,7 @@ bool WriteTrackedChange(const BodyParagraph& body, const DocumentParagraph& para
     }
     if (after && std::strcmp(after.parent().name(), "w:del") == 0)
       after = after.parent();
-    if (RunText(newText).empty())
+    if (OneLineText(newText).empty())
       continue;
     pugi::xml_node paragraphNode = body.paragraph;
     pugi::xml_node insertion = NewInsertion(paragraphNode, stamp, body.mainProperties, newText);

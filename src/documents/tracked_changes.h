@@ -31,7 +31,4 @@ bool WriteTrackedChange(const BodyParagraph& body, const DocumentParagraph& para
 // Marks the whole paragraph as the range of comment `id`, with its reference at the end.
 void AnchorComment(pugi::xml_node paragraph, long long id);
 
-// The text a run may hold: one line, no control characters.
-std::string RunText(std::string_view text);
-
 }  // namespace sorvel::documents

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "documents/chinese_text.h"
+#include "documents/paragraph_text.h"
 
 namespace sorvel::documents {
 namespace {
@@ -54,10 +54,11 @@ void AppendVisibleText(pugi::xml_node node, std::string& out) {
   }
 }
 
+// The visible text on one line, as valid UTF-8.
 std::string VisibleText(pugi::xml_node node) {
   std::string text;
   AppendVisibleText(node, text);
-  return text;
+  return OneLineText(text);
 }
 
 bool HasRevision(pugi::xml_node node) {
@@ -220,7 +221,7 @@ std::optional<std::string> SpecialRunText(pugi::xml_node run, NoteNumbers& notes
     if (Named(child, "w:rPr") || Named(child, "w:lastRenderedPageBreak"))
       continue;
     if (Named(child, "w:t")) {
-      text += child.text().get();
+      text += OneLineText(child.text().get());
       continue;
     }
     special = true;

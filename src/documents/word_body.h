@@ -35,10 +35,4 @@ struct WordBody {
 // `styles` is word/styles.xml (empty when the package has none).
 WordBody ReadWordBody(const pugi::xml_document& document, const pugi::xml_document& styles);
 
-// The flags both sides parse with: white-space-only text kept, the declaration kept.
-inline constexpr unsigned kWordParseFlags =
-    pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration;
-// Output as parsed: no indentation, no added declaration.
-inline constexpr unsigned kWordSaveFlags = pugi::format_raw | pugi::format_no_declaration;
-
 }  // namespace sorvel::documents

@@ -1,7 +1,6 @@
 #include "documents/word_document.h"
 
 #include <cmath>
-#include <sstream>
 #include <system_error>
 
 #include <pugixml.hpp>
@@ -12,6 +11,7 @@
 #include "documents/package_lists.h"
 #include "documents/tracked_changes.h"
 #include "documents/word_body.h"
+#include "documents/xml_parts.h"
 
 namespace sorvel::documents {
 namespace {
@@ -34,25 +34,15 @@ std::unique_ptr<PackageReader> OpenPackage(const std::filesystem::path& path,
   return PackageReader::Open(path, error);
 }
 
-bool Parse(const std::string& bytes, pugi::xml_document& document) {
-  return document.load_buffer(bytes.data(), bytes.size(), kWordParseFlags, pugi::encoding_utf8);
-}
-
 DocumentParagraph Shown(const BodyParagraph& body) {
   DocumentParagraph paragraph;
   for (const BodyPiece& piece : body.pieces) {
     const std::size_t begin = paragraph.text.size();
-    paragraph.text += RunText(piece.text);
+    paragraph.text += piece.text;
     if (piece.kept)
       paragraph.kept.push_back({begin, paragraph.text.size()});
   }
   return paragraph;
-}
-
-std::string Saved(const pugi::xml_document& document) {
-  std::ostringstream out;
-  document.save(out, "", kWordSaveFlags, pugi::encoding_utf8);
-  return out.str();
 }
 
 std::string IsoDate(std::chrono::system_clock::time_point when) {
@@ -98,10 +88,12 @@ std::unique_ptr<WordDocument> WordDocument::Read(const std::filesystem::path& pa
   }
   std::unique_ptr<WordDocument> document(new WordDocument);
   document->path_ = path;
+  const PackageEntry* entry = package->Find(kDocumentPart);
+  document->documentCrc_ = entry->crc;
+  document->documentSize_ = entry->uncompressedSize;
   std::optional<std::string> body = package->Read(kDocumentPart, error);
   if (!body)
     return nullptr;
-  document->documentXml_ = std::move(*body);
   if (package->Has(kStylesPart)) {
     std::optional<std::string> styles = package->Read(kStylesPart, error);
     if (!styles)
@@ -110,8 +102,9 @@ std::unique_ptr<WordDocument> WordDocument::Read(const std::filesystem::path& pa
   }
   pugi::xml_document tree;
   pugi::xml_document styles;
-  if (!Parse(document->documentXml_, tree) || !tree.child("w:document") ||
-      (!document->stylesXml_.empty() && !Parse(document->stylesXml_, styles))) {
+  std::string stylesBytes = document->stylesXml_;
+  if (!ParseXmlPart(*body, tree) || !tree.child("w:document") ||
+      (!stylesBytes.empty() && !ParseXmlPart(stylesBytes, styles))) {
     error = DocumentError::kMalformedXml;
     return nullptr;
   }
@@ -132,16 +125,19 @@ WrittenDocument WriteWordDocument(const WordDocument& document,
   if (!package)
     return Failed(error);
   // The copy is made from the document as it was read; one changed since is not mixed in.
-  std::optional<std::string> current = package->Read(kDocumentPart, error);
-  if (!current)
-    return Failed(error);
-  if (*current != document.DocumentXml())
+  const PackageEntry* read = package->Find(kDocumentPart);
+  if (read == nullptr || read->crc != document.DocumentCrc() ||
+      read->uncompressedSize != document.DocumentSize()) {
     return Failed(DocumentError::kUnreadable);
-
+  }
+  std::optional<std::string> bodyBytes = package->Read(kDocumentPart, error);
+  if (!bodyBytes)
+    return Failed(error);
+  std::string stylesBytes = document.StylesXml();
   pugi::xml_document tree;
   pugi::xml_document styles;
-  if (!Parse(document.DocumentXml(), tree) ||
-      (!document.StylesXml().empty() && !Parse(document.StylesXml(), styles))) {
+  if (!ParseXmlPart(*bodyBytes, tree) ||
+      (!stylesBytes.empty() && !ParseXmlPart(stylesBytes, styles))) {
     return Failed(DocumentError::kMalformedXml);
   }
   const WordBody body = ReadWordBody(tree, styles);
@@ -164,7 +160,7 @@ WrittenDocument WriteWordDocument(const WordDocument& document,
     commentsBytes = std::move(*bytes);
   }
   pugi::xml_document comments;
-  if (!Parse(commentsBytes, comments) || !comments.child("w:comments")) {
+  if (!ParseXmlPart(commentsBytes, comments) || !comments.child("w:comments")) {
     return Failed(DocumentError::kMalformedXml);
   }
   stamp.nextId = std::max(stamp.nextId, NextFreeId(comments));
@@ -188,7 +184,10 @@ WrittenDocument WriteWordDocument(const WordDocument& document,
 
   // The parts that change; every other is copied as stored.
   std::vector<std::pair<std::string, std::string>> changed;
-  changed.emplace_back(kDocumentPart, Saved(tree));
+  changed.emplace_back(kDocumentPart, SaveXmlPart(tree, bodyBytes->size()));
+  // The tree and the bytes it points into are done with: the package is written without them.
+  tree.reset();
+  bodyBytes.reset();
   if (commented) {
     std::string contentTypes;
     std::string relationships;
@@ -209,7 +208,7 @@ WrittenDocument WriteWordDocument(const WordDocument& document,
     }
     changed.emplace_back(kContentTypesPart, std::move(contentTypes));
     changed.emplace_back(kDocumentRelationshipsPart, std::move(relationships));
-    changed.emplace_back(kCommentsPart, Saved(comments));
+    changed.emplace_back(kCommentsPart, SaveXmlPart(comments, commentsBytes.size()));
   }
 
   const std::optional<std::filesystem::path> target = ReworkedCopyPath(document.Path());

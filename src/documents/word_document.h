@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,14 +28,17 @@ class WordDocument {
   // Body paragraphs with Chinese text left alone because they hold tracked changes.
   std::size_t RevisedParagraphs() const { return revised_; }
 
-  // The parts the copy is written from, as read.
-  const std::string& DocumentXml() const { return documentXml_; }
+  // What the copy is written from: the body part as it was read (its checksum and size, to
+  // tell whether the file changed since) and the styles.
+  std::uint32_t DocumentCrc() const { return documentCrc_; }
+  std::uint64_t DocumentSize() const { return documentSize_; }
   const std::string& StylesXml() const { return stylesXml_; }
 
  private:
   WordDocument() = default;
   std::filesystem::path path_;
-  std::string documentXml_;
+  std::uint32_t documentCrc_ = 0;
+  std::uint64_t documentSize_ = 0;
   std::string stylesXml_;
   std::vector<DocumentParagraph> paragraphs_;
   std::size_t revised_ = 0;

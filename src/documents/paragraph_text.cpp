@@ -1,4 +1,4 @@
-#include "documents/chinese_text.h"
+#include "documents/paragraph_text.h"
 
 #include "text/encoding.h"
 
@@ -20,6 +20,18 @@ bool HasChineseText(std::string_view text) {
     at += c.length;
   }
   return false;
+}
+
+std::string OneLineText(std::string_view text) {
+  const std::string valid = text::ValidUtf8(text);
+  std::string clean;
+  clean.reserve(valid.size());
+  for (char c : valid) {
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+      continue;
+    clean += c;
+  }
+  return clean;
 }
 
 }  // namespace sorvel::documents
