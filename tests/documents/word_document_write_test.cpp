@@ -107,9 +107,9 @@ TEST(WordDocumentWrite, LibreOfficeChapterAsTrackedChanges) {
     return line.ends_with("Sorvel") || line.starts_with("comment Sorvel");
   }));
 
-  // LibreOffice opens the copy, with the new text in it.
+  // LibreOffice opens the copy and shows the changes: the old text and the new one.
   const std::string shown = testing::LibreOfficeText(written.path);
-  EXPECT_NE(shown.find("衷心感谢导师的细心指导。"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("感谢导师的悉心指导。衷心感谢导师的细心指导。"), std::string::npos) << shown;
 
   // A second copy takes the next free name; the first stays.
   const WrittenDocument again = WriteWordDocument(*document, rewrites, kWhen);
