@@ -1,25 +1,47 @@
 // Renders the real main window, offscreen, with a sample passage in the source box and
-// four sample rewordings in the result boxes, into a PNG for the README.
-// With a second file name, the 历史 list over a few kept presses goes there.
-// Usage: sorvel_screenshot <output.png> [history.png]   (scripts/screenshot.sh runs it)
+// four sample rewordings in the result boxes, and the settings window with sample settings,
+// and the 历史 list over a few kept presses, into PNGs for the README.
+// Usage: sorvel_screenshot <main.png> [<settings.png> [<history.png>]]
+// (scripts/screenshot.sh runs it)
 
 #include <QApplication>
 #include <QDir>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <string>
 
+#include "app/settings_form.h"
+#include "config/config.h"
 #include "config/config_location.h"
 #include "qt/history_window.h"
 #include "qt/main_window.h"
+#include "qt/settings_window.h"
 #include "screenshot_texts.h"
 #include "store/local_store.h"
 #include "text/encoding.h"
+#include "text/kept_items.h"
+
+namespace {
+
+// A save in the picture's settings window would go nowhere.
+class NoTarget final : public sorvel::app::SettingsTarget {
+ public:
+  void ApplySettings(const sorvel::config::Settings&) override {}
+  void ApplySecondService(const sorvel::services::SecondServiceChoice&) override {}
+};
+
+bool Save(QWidget& window, const char* file) {
+  if (window.grab().save(QString::fromLocal8Bit(file), "PNG"))
+    return true;
+  std::fprintf(stderr, "cannot write %s\n", file);
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: %s <output.png> [history.png]\n", argv[0]);
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: %s <main.png> [<settings.png> [<history.png>]]\n", argv[0]);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -40,17 +62,29 @@ int main(int argc, char** argv) {
   window.setFocus();  // no blinking caret or focus frame in the picture
   QApplication::processEvents();
 
-  const QPixmap shot = window.grab();
-  bool saved = shot.save(QString::fromLocal8Bit(argv[1]), "PNG");
-  if (argc == 3) {
-    // A few presses of the sample passage and its paragraphs, an hour apart.
+  bool saved = Save(window, argv[1]);
+  if (argc >= 3) {
+    // The settings window as it opens over settings a student has saved.
+    saved = sorvel::config::SaveConfig(sorvel::tools::kSampleTitle, sorvel::tools::kSampleAppId,
+                                       sorvel::tools::kSampleKey) &&
+            sorvel::config::SaveKeepRules(
+                {true, sorvel::text::SplitKeepTerms(sorvel::tools::kSampleKeepTerms)}) &&
+            saved;
+    NoTarget target;
+    sorvel::qt::SettingsWindow settings(target, &window);
+    settings.show();
+    settings.setFocus();
+    QApplication::processEvents();
+    saved = Save(settings, argv[2]) && saved;
+  }
+  if (argc == 4) {
+    // A few presses of the sample passage, an hour apart, each from a later comma on.
     if (sorvel::store::LocalStore* store = window.Presenter().Store()) {
       const std::string passage = sorvel::tools::kPassage;
       const std::int64_t now = 1797163200;  // 2026-12-13 20:00 in Beijing
       for (int k = 0; k < 4; ++k) {
         sorvel::store::PressRecord press;
         press.time = now - (3 - k) * 3600;
-        // The passage from its (3 - k)-th comma on: a different first line for each.
         std::size_t from = 0;
         for (int c = 0; c < 3 - k && from != std::string::npos; ++c) {
           from = passage.find("，", from);
@@ -67,12 +101,8 @@ int main(int argc, char** argv) {
     sorvel::qt::HistoryWindow list(window.Presenter(), &window);
     list.show();
     QApplication::processEvents();
-    saved = list.grab().save(QString::fromLocal8Bit(argv[2]), "PNG") && saved;
+    saved = Save(list, argv[3]) && saved;
   }
   sorvel::config::SetProgramFolderForTesting({});
-  if (!saved) {
-    std::fprintf(stderr, "cannot write %s\n", argv[1]);
-    return 1;
-  }
-  return 0;
+  return saved ? 0 : 1;
 }
