@@ -13,5 +13,8 @@ extern "C" const char* __tsan_default_suppressions() {
   return
       // libc calls made directly by QtCore (its list and string copies): only Qt's own
       // memory operations, whose locking TSan cannot see. Accesses in our code stay checked.
-      "called_from_lib:libQt6Core.so.6\n";
+      "called_from_lib:libQt6Core.so.6\n"
+      // The same for QtGui: the settings window's fonts and text layout start a thread of
+      // Qt's own, whose allocations and frees (Qt's, under its own locks) TSan sees unpaired.
+      "called_from_lib:libQt6Gui.so.6\n";
 }
