@@ -29,7 +29,7 @@ struct ClauseCase {
 TEST(ClausesTest, CountsTheClausesOfEachSentence) {
   const ClauseCase cases[] = {
       {"a sentence is a clause", u"我们收集了数据。", 1},
-      {u"and one more for each comma or colon with more after it",
+      {"and one more for each comma or colon with more after it",
        u"我们收集了数据，并进行了清洗：去重、补缺。", 3},
       {"a mark with nothing after it before the end adds none", u"数据如下，。好", 2},
       {"merged or split, the same count", u"甲做了A，乙做了B。", 2},
