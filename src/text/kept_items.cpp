@@ -359,6 +359,11 @@ void FindTechnical(const Characters& text, std::size_t from, std::size_t to,
                    std::vector<KeptSpan>& found) {
   std::size_t i = from;
   while (i < to) {
+    // No item starts at an ideograph: most of a Chinese passage is passed at once.
+    if (IsCjkIdeograph(text.cps[i])) {
+      ++i;
+      continue;
+    }
     std::size_t end = AddressAt(text, i);
     if (end == i)
       end = MailAt(text, i);
