@@ -2,30 +2,15 @@
 
 #include "services/common/engine_texts.h"
 #include "text/encoding.h"
+#include "text/kept_runs.h"
 
 namespace sorvel::app {
 
-std::vector<text::SharedRun> KeptItemRuns(std::u16string_view boxText,
+std::vector<text::SharedRun> KeptItemRuns(const text::TravelledText& source,
                                           const text::KeepRules& rules) {
-  const std::string utf8 = text::Utf16ToUtf8(boxText);
-  const std::vector<text::KeptSpan> spans = text::FindKeptItems(utf8, rules);
   std::vector<text::SharedRun> runs;
-  runs.reserve(spans.size());
-  // One walk through the text turns the byte offsets (in order) into UTF-16 offsets.
-  std::size_t byte = 0;
-  std::size_t unit = 0;
-  auto advanceTo = [&](std::size_t target) {
-    while (byte < target) {
-      const text::Utf8Character c = text::DecodeUtf8At(utf8, byte);
-      byte += c.length;
-      unit += c.codePoint > 0xFFFF ? 2 : 1;
-    }
-    return unit;
-  };
-  for (const text::KeptSpan& span : spans) {
-    const std::size_t start = advanceTo(span.begin);
-    runs.push_back({start, advanceTo(span.end)});
-  }
+  for (const text::TextSpan& span : text::FindKeptRuns(source.text, rules))
+    runs.push_back({source.ToPasted(span.start), source.ToPasted(span.end)});
   return runs;
 }
 

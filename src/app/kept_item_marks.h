@@ -9,11 +9,13 @@
 
 #include "text/kept_items.h"
 #include "text/overlap.h"
+#include "text/travelled_text.h"
 
 namespace sorvel::app {
 
-// The kept items of the source box's text as the box holds it, in UTF-16 offsets.
-std::vector<text::SharedRun> KeptItemRuns(std::u16string_view boxText,
+// The kept items of the source box's text, found as it travelled (the lines a PDF's page broke
+// joined, so "deep⏎learning" is one item), in UTF-16 offsets of the box.
+std::vector<text::SharedRun> KeptItemRuns(const text::TravelledText& source,
                                           const text::KeepRules& rules);
 
 // The kept items a result box's version lost, as its reason line names them ("未能保留：…");

@@ -19,6 +19,7 @@
 #include "services/common/engine_texts.h"
 #include "text/count_characters.h"
 #include "text/encoding.h"
+#include "text/travelled_text.h"
 
 namespace sorvel::app {
 namespace {
@@ -83,6 +84,8 @@ MainPresenter::MainPresenter(MainView& view, std::shared_ptr<engine::PacerClock>
 
 engine::EngineSettings MainPresenter::EngineSettingsFromConfig() {
   engine::EngineSettings settings = SettingsFromConfig(secondService_);
+  // What the job sends is what 参考五 and the kept items are worked out on.
+  joinBrokenLines_ = settings.joinBrokenLines;
   const engine::BaiduAccount account = config::LoadBaiduAccount();
   baiduAccount_ = std::make_shared<engine::LockedValue<engine::BaiduAccount>>();
   baiduAccount_->Set(account);
@@ -202,8 +205,12 @@ bool MainPresenter::ComposeBestOfSentences(const std::u16string& source, Version
     text = std::u16string(version.text);
     candidates.push_back({box - kSourceBox, text, version.keptItemsAmiss});
   }
-  text::Composition composition = text::ComposeBestOfSentences(sources_, source, candidates,
-                                                               static_cast<std::size_t>(matchRun_));
+  // Lined up with the passage as it travelled, whose paragraphs the versions have; the finder
+  // indexed the box's text, which differs from it only in line breaks and spaces, which the
+  // shares skip.
+  const text::TravelledText travelled = text::TextAsTravelled(source, joinBrokenLines_);
+  text::Composition composition = text::ComposeBestOfSentences(
+      sources_, travelled.text, candidates, static_cast<std::size_t>(matchRun_), keepRules_->Get());
   composed_ = std::move(composition.text);
   origins_ = std::move(composition.origins);
   // A composition that comes out as the box already reads leaves the box alone: replacing a
@@ -270,15 +277,19 @@ void MainPresenter::ModifyClicked() {
 }
 
 void MainPresenter::ShowKeptItems() {
-  // The same rules the new job started with: which stretches of the source go as typed.
-  const std::vector<text::SharedRun> kept =
-      KeptItemRuns(view_.BoxText(kSourceBox), keepRules_->Get());
-  if (kept.empty() && !keptItemsShown_)
+  // The same rules the new job started with: which stretches of the source go as typed, found
+  // in the text as it travelled and underlined where the box shows them.
+  const text::KeepRules rules = keepRules_->Get();
+  const text::TravelledText travelled =
+      text::TextAsTravelled(view_.BoxText(kSourceBox), joinBrokenLines_);
+  const std::vector<text::SharedRun> kept = KeptItemRuns(travelled, rules);
+  const std::vector<std::string> missing =
+      text::TermsNotFound(text::Utf16ToUtf8(travelled.text), rules.terms);
+  if (kept.empty() && missing.empty() && !keptItemsShown_)
     return;
   view_.MarkKeptItems(kept);
-  keptItemsShown_ = !kept.empty();
-  view_.SetControlText(kKeptItemsLabel,
-                       kept.empty() ? std::u16string() : Utf16(KeptItemsNotice(kept.size())));
+  keptItemsShown_ = !kept.empty() || !missing.empty();
+  view_.SetControlText(kKeptItemsLabel, Utf16(KeptItemsNotice(kept.size(), missing)));
 }
 
 std::vector<std::string> MainPresenter::LostItems(int box) const {

@@ -145,6 +145,8 @@ class MainPresenter final : public SettingsTarget {
   std::shared_ptr<engine::LockedValue<text::KeepRules>> keepRules_ =
       std::make_shared<engine::LockedValue<text::KeepRules>>();
   bool keptItemsShown_ = false;
+  // Whether a job joins the lines a PDF's page broke before sending ([Options] JoinBrokenLines).
+  bool joinBrokenLines_ = true;
   // Set by a job's last worker: the use is saved at the UI thread's next turn.
   std::atomic<bool> usageDue_{false};
   // Declared before the engine, which uses it, so it is destroyed after it.

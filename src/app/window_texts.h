@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvel::app {
 
@@ -30,8 +31,10 @@ inline constexpr char kCredentialsMissingReason[] =
 
 // "已保留 9 处": beside the source box (保留标签, under its counter) after a press that sent kept
 // items, which the source box underlines; the label stays clear of the text the user pasted.
+// Each of the user's terms the passage lacks is named once after it: "已保留 9 处；未找到的保留
+// 词语：碳达峰、碳中和" (or that part alone when nothing was kept).
 inline constexpr char kKeptItemsLabel[] = "保留标签";
-std::string KeptItemsNotice(std::size_t count);
+std::string KeptItemsNotice(std::size_t count, const std::vector<std::string>& termsNotFound = {});
 
 // The main window's caption with a title: "Sorvel——" (two em dashes) and the title, also
 // when the title is empty.

@@ -546,9 +546,9 @@ std::string JoinKeepTerms(const std::vector<std::string>& terms) {
   for (const std::string& term : terms) {
     if (!joined.empty())
       joined += "；";
-    const bool separated = std::any_of(
-        std::begin(kTermSeparators), std::end(kTermSeparators),
-        [&](std::string_view mark) { return term.find(mark) != std::string::npos; });
+    const bool separated =
+        std::any_of(std::begin(kTermSeparators), std::end(kTermSeparators),
+                    [&](std::string_view mark) { return term.find(mark) != std::string::npos; });
     if (!separated) {
       joined += term;
       continue;
@@ -566,7 +566,8 @@ std::string JoinKeepTerms(const std::vector<std::string>& terms) {
   return joined;
 }
 
-std::vector<std::string> TermsNotFound(std::string_view text, const std::vector<std::string>& terms) {
+std::vector<std::string> TermsNotFound(std::string_view text,
+                                       const std::vector<std::string>& terms) {
   std::vector<std::string> missing;
   for (const std::string& term : terms) {
     if (!term.empty() && FindTerms(text, {term}).empty())

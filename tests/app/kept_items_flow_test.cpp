@@ -100,13 +100,40 @@ TEST_F(KeptItemsFlowTest, APressSaysHowManyItemsWereKeptAndUnderlinesThemUntilTh
   EXPECT_EQ(view_.Text(kKeptItemsLabel), "");
 }
 
+TEST_F(KeptItemsFlowTest, ItemsAreFoundAsTheTextTravelledAndMissingTermsAreNamedOnce) {
+  folder_.Append("[Options]\r\nKeepTerms=" + *text::Utf8ToGb18030("碳达峰；AI；碳达峰，OpenAI") +
+                 "\r\n");
+  Open();
+  // A PDF's page broke the line inside "deep learning": it travels joined, as one item, and
+  // is underlined across the break where the box shows it.
+  const std::string source =
+      "本文提出的方法基于深度神经网络模型并结合注意力机制用于deep\r\nlearning任务，OpenAI效果良好"
+      "。";
+  ASSERT_TRUE(Press(source));
+  EXPECT_EQ(view_.keptMarks, (std::vector<text::SharedRun>{{27, 41}, {44, 50}}));
+  // "AI" is not found inside "OpenAI"; 碳达峰, typed twice, is named once.
+  EXPECT_EQ(view_.Text(kKeptItemsLabel), "已保留 2 处；未找到的保留词语：碳达峰、AI");
+  // The versions came back as one paragraph, and 参考五 is lined up with it.
+  EXPECT_EQ(
+      view_.Box(2),
+      "本文提出的方法基于深度神经网络模型并结合注意力机制用于deep learning任务，OpenAI效果良好。");
+  EXPECT_EQ(view_.Box(6), view_.Box(2));
+
+  // Only terms, none found: the label still names them.
+  view_.Type(1, "没有任何术语的句子。");
+  EXPECT_EQ(view_.Text(kKeptItemsLabel), "");
+  ASSERT_TRUE(Press("没有任何术语的句子。"));
+  EXPECT_TRUE(view_.keptMarks.empty());
+  EXPECT_EQ(view_.Text(kKeptItemsLabel), "未找到的保留词语：碳达峰、AI、OpenAI");
+}
+
 TEST_F(KeptItemsFlowTest, WithTheSwitchOffOnlyTheUsersTermsAreKept) {
   folder_.Append("[Options]\r\nKeepTechnicalText=0\r\nKeepTerms=" +
                  *text::Utf8ToGb18030("碳达峰；大 模型") + "\r\n");
   Open();
   EXPECT_EQ(presenter_->KeepRules(), (text::KeepRules{false, {"碳达峰", "大 模型"}}));
   ASSERT_TRUE(Press("实现碳达峰的LLM路径"));
-  EXPECT_EQ(view_.Text(kKeptItemsLabel), KeptItemsNotice(1));
+  EXPECT_EQ(view_.Text(kKeptItemsLabel), KeptItemsNotice(1, {"大 模型"}));
   EXPECT_EQ(view_.keptMarks, (std::vector<text::SharedRun>{{2, 5}}));
   for (const std::string& q : BaiduQueries()) {
     EXPECT_EQ(q.find("碳达峰"), std::string::npos) << q;
@@ -136,7 +163,7 @@ TEST_F(KeptItemsFlowTest, TheSettingsWindowShowsSavesAndPutsTheRowsIntoForce) {
   EXPECT_EQ(config::LoadKeepRules(), saved);
   EXPECT_EQ(presenter_->KeepRules(), saved);
   ASSERT_TRUE(Press("推进碳达峰行动与GPT-4"));
-  EXPECT_EQ(view_.Text(kKeptItemsLabel), KeptItemsNotice(1));
+  EXPECT_EQ(view_.Text(kKeptItemsLabel), "已保留 1 处；未找到的保留词语：双碳、大 模型");
 
   // Opened again, the window shows what was saved.
   view_.onSettings = [](SettingsReason, SettingsTarget& target) {
