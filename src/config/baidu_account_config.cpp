@@ -102,11 +102,21 @@ SaveResult SaveBaiduAccount(const fs::path& file, const BaiduAccountSettings& ac
   return SaveEntries(file, [&] { return BaiduAccountEntries(account); });
 }
 
+StoredUsage UnreadableUsage() {
+  StoredUsage usage;
+  usage.baidu = engine::LimitsOf(engine::BaiduEdition::kPremium).freeCharactersMonth;
+  usage.tencent = engine::kTencentFreeCharactersMonth;
+  usage.baiduUnreadable = true;
+  usage.tencentUnreadable = true;
+  return usage;
+}
+
 StoredUsage LoadUsage() {
   try {
     return LoadUsage(ConfigReadPath());
   } catch (...) {
-    return {};
+    // Not "nothing used": what could not be read may be this month's whole free amount.
+    return UnreadableUsage();
   }
 }
 
@@ -132,7 +142,7 @@ StoredUsage LoadUsage(const fs::path& file) {
     usage.tencent = usage.tencentUnreadable ? engine::kTencentFreeCharactersMonth : *tencentCount;
     return usage;
   } catch (...) {
-    return {};
+    return UnreadableUsage();
   }
 }
 

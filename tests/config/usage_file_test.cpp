@@ -81,6 +81,17 @@ TEST_F(UsageFileTest, EachFormOfAFigureReadsAsACountOrAsTheWholeFreeAmount) {
   EXPECT_EQ(LoadUsage(file), (MonthlyUse{"2026-01", 1'000'000, 0, true, false}));
 }
 
+TEST_F(UsageFileTest, ALoadThatFailsCountsAsUsedUpAndSaysSo) {
+  // What a load that ended in an exception gives: used up for every edition, with the
+  // unreadable marks that make the legs show the notice, never "nothing used".
+  const MonthlyUse failed = UnreadableUsage();
+  EXPECT_EQ(failed, (MonthlyUse{"", 2'000'000, engine::kTencentFreeCharactersMonth, true, true}));
+  for (const engine::BaiduEdition edition :
+       {engine::BaiduEdition::kStandard, engine::BaiduEdition::kAdvanced,
+        engine::BaiduEdition::kPremium})
+    EXPECT_GE(failed.baidu, engine::LimitsOf(edition).freeCharactersMonth);
+}
+
 TEST_F(UsageFileTest, AnUnreadableFigureStaysAsWrittenUntilUseIsAddedToIt) {
   WriteFile(file, "[APPID]\r\nAPPID=keep\r\n[Usage]\r\nMonth=2026-01\r\nBaidu=-1\r\nTencent=4\r\n");
   UsageLedger ledger(std::make_shared<UsageFile>(file), January());

@@ -303,6 +303,20 @@ TEST_F(TencentLegTest, ChargedTranslationsCountAlsoWhenAStopOrATooLongAnswerFoll
   EXPECT_EQ(reported.load(), 8u);
 }
 
+TEST_F(TencentLegTest, AnAnswerThatStaysTooLongCountsOnceAndEndsTheLegAfterThreeTries) {
+  std::atomic<std::size_t> reported{0};
+  run.settings.usageReport = [&](Service, std::size_t characters) { reported += characters; };
+  tencent.SetTranslation(
+      [](std::string_view, std::string_view, std::string_view) { return std::string(8000, 'x'); });
+  const LegResult result = Translate(Direction::ChineseToEnglish, "苹果");
+  ASSERT_EQ(result.status, Status::kFailed);
+  EXPECT_EQ(result.text,
+            "腾讯云机器翻译返回错误（译文长度异常，连续 3 次），请稍后重新点击【修改】。");
+  EXPECT_TRUE(IsEngineNotice(result.text));  // shown as a message, never marked or composed
+  EXPECT_EQ(tencent.RequestCount(), 3u);
+  EXPECT_EQ(reported.load(), 2u);
+}
+
 TEST_F(TencentLegTest, ThePacerKeepsRequestsWithinTheServiceRate) {
   // Four pieces ("one." ...) in a row against a service that refuses a second request within
   // 100 ms. The pacer spaces the sends 225 ms apart; the service sees arrivals, which a busy
