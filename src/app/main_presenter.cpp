@@ -73,7 +73,7 @@ MainPresenter::MainPresenter(MainView& view, std::shared_ptr<engine::PacerClock>
       .readSource = [this] { return CoreText(view_.BoxText(kSourceBox)); },
       .writeResult =
           [this](engine::ResultBox box, const std::string& text) {
-            view_.SetBoxText(static_cast<int>(box), WindowText(text));
+            ShowResult(static_cast<int>(box), WindowText(text));
           },
       .currentJob = [this] { return paraphraser_->CurrentJob(); },
       .wake = [this] { view_.WakeForBridge(); },
@@ -173,6 +173,25 @@ void MainPresenter::BoxChanged(int box) {
     RefreshShare(kBestOfBox, bestOf);
 }
 
+void MainPresenter::ShowResult(int box, const std::u16string& result) {
+  // The reason line goes beside the box, never into it: 复制, 重合 and the marking see the
+  // version alone, and an edit of the box never has to step around it. Shown first, so that
+  // the box's change event composes 参考五 knowing it.
+  const BoxVersion version = SplitReasonLine(result);
+  SetReason(box, std::u16string(version.reason));
+  view_.SetBoxText(box, version.text);
+}
+
+void MainPresenter::SetReason(int box, const std::u16string& reason) {
+  if (!IsResultBox(box))
+    return;
+  std::u16string& shown = reasons_[static_cast<std::size_t>(box)];
+  if (shown == reason)
+    return;
+  shown = reason;
+  view_.SetControlText(ReasonName(box), reason);
+}
+
 MainPresenter::VersionTexts MainPresenter::ReadVersions() const {
   static_assert(std::tuple_size_v<VersionTexts> == kLastVersionBox - kSourceBox);
   VersionTexts versions;
@@ -196,14 +215,13 @@ bool MainPresenter::ComposeBestOfSentences(const std::u16string& source, Version
   // Notices and empty boxes take no part; 参考一 is version 1.
   std::vector<text::SentenceCandidate> candidates;
   for (int box = kFirstResultBox; box <= kLastVersionBox; ++box) {
-    std::u16string& text = versions[static_cast<std::size_t>(box - kFirstResultBox)];
+    const std::u16string& text = versions[static_cast<std::size_t>(box - kFirstResultBox)];
     if (IsBoxNotice(text))
       continue;
     // A version that lost a kept item (its reason line says so) is used only as a last
-    // resort, and its reason line takes no part.
-    const BoxVersion version = VersionOfBox(text);
-    text = std::u16string(version.text);
-    candidates.push_back({box - kSourceBox, text, version.keptItemsAmiss});
+    // resort.
+    candidates.push_back(
+        {box - kSourceBox, text, !reasons_[static_cast<std::size_t>(box)].empty()});
   }
   // Lined up with the passage as it travelled, whose paragraphs the versions have; the finder
   // indexed the box's text, which differs from it only in line breaks and spaces, which the
@@ -213,6 +231,12 @@ bool MainPresenter::ComposeBestOfSentences(const std::u16string& source, Version
       sources_, travelled.text, candidates, static_cast<std::size_t>(matchRun_), keepRules_->Get());
   composed_ = std::move(composition.text);
   origins_ = std::move(composition.origins);
+  // 参考五's own check, by the same label as the versions': the source's kept items, each as
+  // often.
+  const KeptItemsAmiss amiss = CompareKeptItems(travelled.text, composed_, keepRules_->Get());
+  SetReason(kBestOfBox, composed_.empty()
+                            ? std::u16string()
+                            : Utf16(engine::KeptItemsReasonLine(amiss.lost, amiss.repeated)));
   // A composition that comes out as the box already reads leaves the box alone: replacing a
   // long text costs the box a full layout, on every key typed in the source.
   if (composed_ == shown)
@@ -271,8 +295,10 @@ void MainPresenter::ModifyClicked() {
   // dropped, and the new one's replace this notice. 参考五 waits for the job's end.
   const std::u16string waiting = WindowText(engine::WaitingNotice());
   const int lastBox = bestOfSentences_ ? kBestOfBox : kLastVersionBox;
-  for (int box = kFirstResultBox; box <= lastBox; ++box)
+  for (int box = kFirstResultBox; box <= lastBox; ++box) {
+    SetReason(box, {});
     view_.SetBoxText(box, waiting);
+  }
   ShowKeptItems();
 }
 
@@ -295,7 +321,7 @@ void MainPresenter::ShowKeptItems() {
 std::vector<std::string> MainPresenter::LostItems(int box) const {
   if (!IsResultBox(box))
     return {};
-  return LostItemsOfBox(view_.BoxText(box));
+  return engine::LostKeptItems(text::Utf16ToUtf8(reasons_[static_cast<std::size_t>(box)]));
 }
 
 void MainPresenter::CopyClicked(int box) {

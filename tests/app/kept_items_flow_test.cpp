@@ -180,14 +180,53 @@ TEST_F(KeptItemsFlowTest, AVersionThatLostAnItemSaysWhichAndStillShows) {
   baidu_.SetTranslation([](std::string_view, std::string_view, std::string_view line) {
     return sorvel::testing::Mangle(line, {.dropFirst = true});
   });
+  folder_.Append("[Options]\r\nMatchRun=5\r\n");  // short runs, to see what is measured
   Open();
-  ASSERT_TRUE(Press("模型LLM在2.5%的样本中"));
-  EXPECT_EQ(view_.Box(2), "模型在的样本中\r\n未能保留：LLM、2.5%");
+  ASSERT_TRUE(Press("模型LLM在2.5%的全部样本中"));
+  // The reason line stands beside the box, never in its text: 复制 copies the version alone,
+  // and 重合 and the marking measure the version alone.
+  EXPECT_EQ(view_.Box(2), "模型在的全部样本中");
+  EXPECT_EQ(view_.Text(ReasonName(2)), "未能保留：LLM、2.5%");
+  EXPECT_EQ(testing::U8(presenter_->Reason(2)), "未能保留：LLM、2.5%");
+  EXPECT_EQ(view_.Text(ReasonName(3)), "");
+  presenter_->CopyClicked(2);
+  ASSERT_TRUE(view_.clipboard.has_value());
+  EXPECT_EQ(testing::U8(*view_.clipboard), "模型在的全部样本中");
+  // "的全部样本中" of 9 characters: with the reason line's 14 it would be 26%.
+  EXPECT_EQ(view_.Text(ShareName(2)), "重合 67%");
+  EXPECT_EQ(view_.marks[2], (std::vector<text::SharedRun>{{3, 9}}));
+  // 参考五 comes from 参考二, which kept everything; its own check finds nothing amiss.
+  EXPECT_EQ(view_.Box(6), "模型LLM在2.5%的全部样本中");
+  EXPECT_EQ(view_.Text(ReasonName(6)), "");
+  // An edit of the box is the user's: the box holds no reason line to step around.
+  view_.Type(2, "模型在的全部样本中。");
+  EXPECT_EQ(view_.Box(2), "模型在的全部样本中。");
+  // The next press clears the reason lines until its own versions arrive.
+  presenter_->ModifyClicked();
+  EXPECT_EQ(view_.Text(ReasonName(2)), "");
+  ASSERT_TRUE(view_.PumpUntil([&] { return !presenter_->Engine().Busy(); }));
+  EXPECT_EQ(view_.Text(ReasonName(2)), "未能保留：LLM、2.5%");
+  view_.Type(1, "模型LLM在2.5%的全部样本中");
   EXPECT_EQ(presenter_->LostItems(2), (std::vector<std::string>{"LLM", "2.5%"}));
   EXPECT_TRUE(presenter_->LostItems(3).empty());
   EXPECT_EQ(presenter_->LostItems(4), (std::vector<std::string>{"LLM"}));
   EXPECT_EQ(presenter_->LostItems(5), (std::vector<std::string>{"LLM"}));
   EXPECT_TRUE(presenter_->LostItems(1).empty());
+}
+
+TEST_F(KeptItemsFlowTest, BestOfSentencesChecksItsOwnKeptItemsByTheSameLabel) {
+  Open();
+  view_.Type(1, "我们使用LLM生成文本。结果很好。");
+  // Every version lost "LLM": 参考五 cannot keep it either, and says so beside its box.
+  view_.Type(2, "我们用大模型生成文本。效果不错。");
+  view_.Type(3, "我们借助语言模型生成了文本。结果良好。");
+  ASSERT_FALSE(view_.Box(6).empty());
+  EXPECT_EQ(view_.Box(6).find("未能保留"), std::string::npos);
+  EXPECT_EQ(view_.Text(ReasonName(6)), "未能保留：LLM");
+  // A version that keeps it: 参考五 keeps it too, and the label is cleared.
+  view_.Type(4, "我们使用LLM生成了文本。结果良好。");
+  EXPECT_NE(view_.Box(6).find("LLM"), std::string::npos);
+  EXPECT_EQ(view_.Text(ReasonName(6)), "");
 }
 
 }  // namespace
