@@ -97,7 +97,8 @@ const ControlEntry kSettingsControls[] = {
     // the technical items.
     {"标签10", 310, kLeftLabel, nullptr, At(23, 390, 85, 25), "保留词语：", kGui},
     {"编辑框6", 106, kField, nullptr, At(110, 390, 250, 25), "", kGui},
-    {"复选框2", 602, kCheckBox, nullptr, At(23, 422, 337, 22), "自动保留英文、数字、引用和公式",
+    {"标签11", 312, kLeftLabel, nullptr, At(110, 416, 250, 16), kKeepTermsHint, kShare},
+    {"复选框2", 602, kCheckBox, nullptr, At(23, 436, 337, 22), "自动保留英文、数字、引用和公式",
      kGui},
 };
 

@@ -83,7 +83,7 @@ inline constexpr LayoutSize kMainOuterSizeWithoutFifth{721, 518};
 inline constexpr LayoutSize kMainFirstClientWithoutFifth{715, 490};
 // The settings window was laid out at 380 x 183 for the title, APPID and key; it grew below
 // them for the Baidu edition, the second service and this month's use, and for the kept terms.
-inline constexpr LayoutSize kSettingsOuterSize{380, 477};
+inline constexpr LayoutSize kSettingsOuterSize{380, 491};
 inline constexpr int kReasonLineHeight = 26;
 
 // Ids of the main window: 编辑框1..6 are 101..106, 按钮1..7 201..207, 标签1..7 301..307,

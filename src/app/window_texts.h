@@ -20,6 +20,9 @@ inline constexpr char kWelcomeText[] =
 // for (一键申请).
 inline constexpr char kProductPageUrl[] = "https://fanyi-api.baidu.com/api/trans/product/index";
 
+// The line under 保留词语 in the settings window: how terms are separated.
+inline constexpr char kKeepTermsHint[] = "用“，”“；”或换行分隔，含逗号的词语加引号";
+
 // "已复制": a copy button's text for about a second after it copied its box.
 inline constexpr char kCopiedCaption[] = "已复制";
 // The notice over the source box when 修改 finds nothing to reword in it.
