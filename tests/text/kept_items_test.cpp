@@ -82,13 +82,15 @@ struct TermListCase {
 
 TEST(KeptItemsTest, TermListsSplitAsStudentsTypeThem) {
   const TermListCase cases[] = {
-      {"every separator", " 碳达峰；碳中和;大 模型、LLM\r\n\n双碳 ，碳排放,CCUS ；碳达峰",
+      {"every separator",
+       " 碳达峰；碳中和;大 模型、LLM\r\n\n双碳 ，碳排放,CCUS ；碳达峰",
        {"碳达峰", "碳中和", "大 模型", "LLM", "双碳", "碳排放", "CCUS"}},
       {"separators only", "；;、，,\r\n　", {}},
       {"a term with a comma inside, in quotes",
        "“碳达峰，碳中和”；\"Smith, Jones\", 「甲、乙」；『丙;丁』",
        {"碳达峰，碳中和", "Smith, Jones", "甲、乙", "丙;丁"}},
-      {"what follows a closing quote up to the separator is dropped", "“甲，乙”丙；丁",
+      {"what follows a closing quote up to the separator is dropped",
+       "“甲，乙”丙；丁",
        {"甲，乙", "丁"}},
       {"an unclosed quote is text like any other", "“甲，乙", {"“甲", "乙"}},
       {"a quote inside a term is no quote", "a“b，c”", {"a“b", "c”"}},
