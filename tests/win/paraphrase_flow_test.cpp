@@ -30,6 +30,7 @@ namespace {
 using sorvel::testing::FakeBaiduService;
 using sorvel::testing::FakeSogouService;
 using sorvel::testing::FakeTencentService;
+using testing::PlaceOf;
 using testing::PumpUntil;
 using testing::TextOf;
 using namespace std::chrono_literals;
