@@ -19,10 +19,10 @@
 namespace sorvel::config {
 
 // The edition and the guard, as the engine takes them.
-using BaiduAccountSettings = engine::BaiduAccount;
+using BaiduAccountSettings = accounts::BaiduAccount;
 
 // This month's use as Config.ini holds it.
-using StoredUsage = engine::MonthlyUse;
+using StoredUsage = accounts::MonthlyUse;
 
 // Never throw.
 BaiduAccountSettings LoadBaiduAccount();
@@ -37,13 +37,7 @@ SaveResult SaveBaiduAccount(const std::filesystem::path& file, const BaiduAccoun
 // the month is no "YYYY-MM" (the month then empty), cannot be read: such a figure reads as the
 // whole free amount (the edition's for Baidu) and is marked unreadable. None of the keys gives
 // an empty month and no use. Config.ini is written by config/usage_file.h, never as a total.
-// A load that ends in an exception (no memory, a file system error) reads as
-// UnreadableUsage(), never as no use.
 StoredUsage LoadUsage();
 StoredUsage LoadUsage(const std::filesystem::path& file);
-
-// Both figures unreadable, no month: each the whole free amount (the largest edition's for
-// Baidu, as the edition may not have been read either), so that nothing is sent unchecked.
-StoredUsage UnreadableUsage();
 
 }  // namespace sorvel::config

@@ -17,11 +17,14 @@
 #include "config/usage_file.h"
 #include "temp_folder.h"
 
+using sorvel::accounts::MonthlyUse;
+using sorvel::accounts::UsageLedger;
+
 namespace sorvel::config {
 namespace {
 
-using engine::MonthlyUse;
-using engine::UsageLedger;
+using accounts::MonthlyUse;
+using accounts::UsageLedger;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -81,23 +84,12 @@ TEST_F(UsageFileTest, EachFormOfAFigureReadsAsACountOrAsTheWholeFreeAmount) {
   EXPECT_EQ(LoadUsage(file), (MonthlyUse{"2026-01", 1'000'000, 0, true, false}));
 }
 
-TEST_F(UsageFileTest, ALoadThatFailsCountsAsUsedUpAndSaysSo) {
-  // What a load that ended in an exception gives: used up for every edition, with the
-  // unreadable marks that make the legs show the notice, never "nothing used".
-  const MonthlyUse failed = UnreadableUsage();
-  EXPECT_EQ(failed, (MonthlyUse{"", 2'000'000, engine::kTencentFreeCharactersMonth, true, true}));
-  for (const engine::BaiduEdition edition :
-       {engine::BaiduEdition::kStandard, engine::BaiduEdition::kAdvanced,
-        engine::BaiduEdition::kPremium})
-    EXPECT_GE(failed.baidu, engine::LimitsOf(edition).freeCharactersMonth);
-}
-
 TEST_F(UsageFileTest, AnUnreadableFigureStaysAsWrittenUntilUseIsAddedToIt) {
   WriteFile(file, "[APPID]\r\nAPPID=keep\r\n[Usage]\r\nMonth=2026-01\r\nBaidu=-1\r\nTencent=4\r\n");
   UsageLedger ledger(std::make_shared<UsageFile>(file), January());
   EXPECT_TRUE(ledger.Current().baiduUnreadable);
   EXPECT_FALSE(ledger.ReserveBaidu(1, 50'000));
-  ledger.Add(engine::Service::kTencent, 6);
+  ledger.Add(accounts::Service::kTencent, 6);
   ASSERT_TRUE(ledger.Save());
   EXPECT_EQ(ReadFile(file),
             "[APPID]\r\nAPPID=keep\r\n[Usage]\r\nMonth=2026-01\r\nBaidu=-1\r\nTencent=10\r\n");
@@ -141,7 +133,7 @@ TEST_F(UsageFileTest, TwoCopiesPressingAtOnceNearTheFreeAmountTakeNoMoreThanIsLe
     }
     while (ledger.ReserveBaidu(kLeg, kFree)) {
       ledger.AcceptReservedBaidu(kLeg);
-      ledger.Add(engine::Service::kTencent, 1);
+      ledger.Add(accounts::Service::kTencent, 1);
       sent += kLeg;
     }
   };

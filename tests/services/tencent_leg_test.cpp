@@ -12,14 +12,19 @@
 #include <memory>
 #include <thread>
 
+#include "jobs/job_texts.h"
 #include "net/http_request.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "services/tencent/tc3_signature.h"
 #include "services/tencent/tencent_answer.h"
 #include "support/fake_tencent_service.h"
 #include "support/leg_test_support.h"
 
-namespace sorvel::engine {
+using sorvel::accounts::Service;
+using sorvel::jobs::JobSettings;
+using sorvel::jobs::ResultBox;
+
+namespace sorvel::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -31,8 +36,8 @@ using Status = LegResult::Status;
 
 constexpr std::int64_t kNow = 1700000000;  // 2023-11-14 22:13:20 UTC
 
-EngineSettings TencentSettings(const std::string& url, TencentCredentials keys) {
-  EngineSettings settings = FastSettings("http://127.0.0.1:9/unused", "http://127.0.0.1:9/unused");
+JobSettings TencentSettings(const std::string& url, TencentCredentials keys) {
+  JobSettings settings = FastSettings("http://127.0.0.1:9/unused", "http://127.0.0.1:9/unused");
   settings.tencentUrl = url;
   settings.tencentBusyPause = 10ms;
   settings.secondService = std::make_shared<SecondServiceStore>();
@@ -312,7 +317,7 @@ TEST_F(TencentLegTest, AnAnswerThatStaysTooLongCountsOnceAndEndsTheLegAfterThree
   ASSERT_EQ(result.status, Status::kFailed);
   EXPECT_EQ(result.text,
             "腾讯云机器翻译返回错误（译文长度异常，连续 3 次），请稍后重新点击【修改】。");
-  EXPECT_TRUE(IsEngineNotice(result.text));  // shown as a message, never marked or composed
+  EXPECT_TRUE(jobs::IsNoticeInsteadOfVersion(result.text));  // a message, never marked or composed
   EXPECT_EQ(tencent.RequestCount(), 3u);
   EXPECT_EQ(reported.load(), 2u);
 }
@@ -347,4 +352,4 @@ TEST_F(TencentLegTest, AStopAbortsAHangingRequest) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -6,7 +6,7 @@
 
 #include "net/http_request.h"
 #include "services/common/billed_try.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "services/common/piecewise_translation.h"
 #include "services/common/retry_pause.h"
 #include "services/common/retry_reason.h"
@@ -16,7 +16,7 @@
 #include "text/translation_bound.h"
 #include "util/unix_time.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 namespace {
 
 constexpr char kContentType[] = "application/json; charset=utf-8";
@@ -48,7 +48,7 @@ struct TryOutcome {
 // One signed exchange.
 TryOutcome Send(const std::string& body, const std::string& host, const TencentCredentials& keys,
                 const LegContext& context) {
-  const EngineSettings& settings = context.settings;
+  const LegSettings& settings = context.settings;
   const std::int64_t now = settings.unixClock ? settings.unixClock() : util::UnixTimeNow();
   const Tc3Signature signature =
       SignTc3({host, kContentType, body, kService, now}, keys.secretId, keys.secretKey);
@@ -71,7 +71,7 @@ TryOutcome Send(const std::string& body, const std::string& host, const TencentC
 // One text within the request limit, tried until the service answers.
 LegResult TranslateOnePiece(Direction direction, const std::string& text,
                             const TencentCredentials& keys, const LegContext& context) {
-  const EngineSettings& settings = context.settings;
+  const LegSettings& settings = context.settings;
   const std::string body = TencentRequestBody(direction, text);
   const std::string host = HostOfUrl(settings.tencentUrl);
   RetryPause pause(settings.firstPause, settings.maxPause);
@@ -104,7 +104,7 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
       tooLongInARow = 0;
     }
     if (billed && settings.usageReport)
-      settings.usageReport(Service::kTencent, CountCodePoints(text));
+      settings.usageReport(accounts::Service::kTencent, CountCodePoints(text));
     if (context.stop.stop_requested())
       return LegResult::Stopped();
 
@@ -119,12 +119,13 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
         return LegResult::Translated(answer.text);
       reason = ServiceReason(RetryCause::kTooLongTranslation, {});
       if (++tooLongInARow >= kTooLongTries) {
-        context.ReportFailedTry(Service::kTencent, direction, tryNumber, tryStart, reason);
+        context.ReportFailedTry(accounts::Service::kTencent, direction, tryNumber, tryStart,
+                                reason);
         return LegResult::Failed(TooLongMessage());
       }
     } else if (answer.kind == TencentAnswer::Kind::kError) {
       const RetryReason busy =
-          ServiceReason(RetryCause::kServiceBusy, answer.text, Service::kTencent);
+          ServiceReason(RetryCause::kServiceBusy, answer.text, accounts::Service::kTencent);
       switch (ClassifyTencentError(answer.text)) {
         case TencentErrorKind::kRateLimited:
           turn.Refused();  // keeps its place and goes at the next free slot
@@ -138,12 +139,12 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
         case TencentErrorKind::kFatal:
           turn.Answered();
           context.ReportFailedTry(
-              Service::kTencent, direction, tryNumber, tryStart,
-              ServiceReason(RetryCause::kServiceError, answer.text, Service::kTencent));
+              accounts::Service::kTencent, direction, tryNumber, tryStart,
+              ServiceReason(RetryCause::kServiceError, answer.text, accounts::Service::kTencent));
           return LegResult::Failed(TencentErrorMessage(answer.text));
       }
     }
-    context.ReportFailedTry(Service::kTencent, direction, tryNumber, tryStart, reason);
+    context.ReportFailedTry(accounts::Service::kTencent, direction, tryNumber, tryStart, reason);
     context.Notify(RetryNotice(LoadFailedNotice(), reason, tryNumber - 1));
     if (!pause.Wait(context.stop, minimumPause))
       return LegResult::Stopped();
@@ -185,4 +186,4 @@ LegResult TencentLeg(Direction direction, const std::string& text, const LegCont
   });
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services
