@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "jobs/job_texts.h"
 #include "text/encoding.h"
 #include "text/kept_runs.h"
 
@@ -16,16 +17,24 @@ std::vector<text::SharedRun> KeptItemRuns(const text::TravelledText& source,
 }
 
 BoxVersion SplitReasonLine(std::u16string_view result) {
-  const std::size_t lineStart = result.find_last_of(u"\r\n");
-  if (lineStart == std::u16string_view::npos)
-    return {result, {}};
-  const std::u16string_view last = result.substr(lineStart + 1);
-  if (!last.starts_with(u"未能保留：") && !last.starts_with(u"重复出现："))
-    return {result, {}};
-  std::u16string_view version = result.substr(0, lineStart);
-  while (!version.empty() && (version.back() == u'\r' || version.back() == u'\n'))
-    version.remove_suffix(1);
-  return {version, last};
+  // The job puts what it has to say of a version under it: the line that says it came from
+  // the translation cache, then the kept items' reason line; both go beside the box.
+  const std::u16string cacheLine = text::Utf8ToUtf16(jobs::FromHistoryLine());
+  BoxVersion version{result, {}};
+  for (int lines = 0; lines < 2; ++lines) {
+    const std::size_t lineStart = version.text.find_last_of(u"\r\n");
+    if (lineStart == std::u16string_view::npos)
+      break;
+    const std::u16string_view last = version.text.substr(lineStart + 1);
+    if (!last.starts_with(u"未能保留：") && !last.starts_with(u"重复出现：") && last != cacheLine)
+      break;
+    version.reason = version.reason.empty() ? std::u16string(last)
+                                            : std::u16string(last) + u"；" + version.reason;
+    version.text = version.text.substr(0, lineStart);
+    while (!version.text.empty() && (version.text.back() == u'\r' || version.text.back() == u'\n'))
+      version.text.remove_suffix(1);
+  }
+  return version;
 }
 
 KeptItemsAmiss CompareKeptItems(std::u16string_view source, std::u16string_view result,

@@ -18,12 +18,13 @@ namespace sorvel::app {
 std::vector<text::SharedRun> KeptItemRuns(const text::TravelledText& source,
                                           const text::KeepRules& rules);
 
-// A job's result split into the version, which goes into the box, and its reason line
-// ("未能保留：…" or "重复出现：…", its last line when it has one), which goes beside the box: the
+// A job's result split into the version, which goes into the box, and what the job says of
+// it under it (its last lines: "来自历史，未计费" when it came from the translation cache, the
+// reason line "未能保留：…" or "重复出现：…"), which goes beside the box, joined by "；": the
 // version alone is copied, measured, marked and composed.
 struct BoxVersion {
   std::u16string_view text;
-  std::u16string_view reason;
+  std::u16string reason;
 };
 BoxVersion SplitReasonLine(std::u16string_view result);
 

@@ -18,6 +18,7 @@
 namespace sorvel::app {
 
 class SettingsTarget;
+class HistorySource;
 
 class MainView {
  public:
@@ -65,6 +66,10 @@ class MainView {
   // Opens the settings window modally over this one and returns when it has closed; its save
   // puts the settings into force through `target`.
   virtual void OpenSettings(SettingsReason reason, SettingsTarget& target) = 0;
+
+  // Opens the 历史 list modally over this one (a HistoryList over `source`) and returns when it
+  // has closed.
+  virtual void OpenHistory(HistorySource& source) = 0;
 
   // Called on a worker thread: has the UI thread call the presenter's BridgeWoken() soon.
   // Must not block.

@@ -22,6 +22,7 @@
 #include "qt/app_icon.h"
 #include "qt/control_builder.h"
 #include "qt/fonts.h"
+#include "qt/history_window.h"
 #include "qt/qt_text.h"
 #include "qt/settings_window.h"
 #include "qt/text_box.h"
@@ -195,6 +196,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::OpenSettings(app::SettingsReason reason, app::SettingsTarget& target) {
   SettingsWindow settings(target, this, reason);
   settings.exec();
+}
+
+void MainWindow::OpenHistory(app::HistorySource& source) {
+  HistoryWindow history(source, this);
+  history.exec();
 }
 
 void MainWindow::WakeForBridge() {

@@ -49,6 +49,7 @@ class MainWindow final : public QWidget, public app::MainView {
   void ApplyTheme(int style) override;
   void HideFifthResult() override;
   void OpenSettings(app::SettingsReason reason, app::SettingsTarget& target) override;
+  void OpenHistory(app::HistorySource& source) override;
   void WakeForBridge() override;
 
  protected:

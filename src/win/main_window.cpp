@@ -18,6 +18,7 @@
 #include "win/dialog_keys.h"
 #include "win/dpi_scale.h"
 #include "win/fonts.h"
+#include "win/history_window.h"
 #include "win/run_marks.h"
 #include "win/settings_window.h"
 #include "win/theme.h"
@@ -429,6 +430,10 @@ LRESULT CALLBACK MainWindow::FollowBestOfTip(HWND box, UINT message, WPARAM wPar
 
 void MainWindow::OpenSettings(app::SettingsReason reason, app::SettingsTarget& target) {
   SettingsWindow::Open(window_, target, reason);
+}
+
+void MainWindow::OpenHistory(app::HistorySource& source) {
+  HistoryWindow::Open(window_, source);
 }
 
 void MainWindow::WakeForBridge() {

@@ -63,6 +63,7 @@ class MainWindow final : public app::MainView {
   void ApplyTheme(int style) override;
   void HideFifthResult() override;
   void OpenSettings(app::SettingsReason reason, app::SettingsTarget& target) override;
+  void OpenHistory(app::HistorySource& source) override;
   void WakeForBridge() override;
 
  private:
