@@ -547,7 +547,10 @@ void MainPresenter::ShowKeptItems() {
 std::vector<std::string> MainPresenter::LostItems(int box) const {
   if (!IsResultBox(box))
     return {};
-  return LostKeptItems(text::Utf16ToUtf8(reasons_[static_cast<std::size_t>(box)]));
+  // The reason line may follow the line that says the version came from the cache.
+  const std::string reason = text::Utf16ToUtf8(reasons_[static_cast<std::size_t>(box)]);
+  const std::size_t lost = reason.find(jobs::kLostHeading);
+  return LostKeptItems(lost == std::string::npos ? std::string() : reason.substr(lost));
 }
 
 void MainPresenter::CopyClicked(int box) {

@@ -15,6 +15,8 @@
 #include "app/window_texts.h"
 #include "config/config.h"
 #include "fake_views.h"
+#include "jobs/job_texts.h"
+#include "store/local_store.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 #include "support/mangling_engine.h"
@@ -205,7 +207,11 @@ TEST_F(KeptItemsFlowTest, AVersionThatLostAnItemSaysWhichAndStillShows) {
   presenter_->ModifyClicked();
   EXPECT_EQ(view_.Text(ReasonName(2)), "");
   ASSERT_TRUE(view_.PumpUntil([&] { return !presenter_->Engine().Busy(); }));
-  EXPECT_EQ(view_.Text(ReasonName(2)), "未能保留：LLM、2.5%");
+  // The same passage again: where the build keeps a store, its answers come from the cache,
+  // and the line beside the box says so before the reason line.
+  const std::string cached =
+      store::LocalStore::Available() ? jobs::FromHistoryLine() + "；" : std::string();
+  EXPECT_EQ(view_.Text(ReasonName(2)), cached + "未能保留：LLM、2.5%");
   view_.Type(1, "模型LLM在2.5%的全部样本中");
   EXPECT_EQ(presenter_->LostItems(2), (std::vector<std::string>{"LLM", "2.5%"}));
   EXPECT_TRUE(presenter_->LostItems(3).empty());
