@@ -1,5 +1,6 @@
 // 逐句择优: composing 参考五 from four 5 000-character versions against a 5 000-character source
-// (target below 10 ms), beside marking the same four versions against the same source as the
+// (target within 2× of 1.27 ms, the figure before 参考五 lined versions up by lengths, kept items
+// and clauses), beside marking the same four versions against the same source as the
 // window does; and the share of the composed text beside the lowest share of the four.
 //
 // Each version rewords each sentence of the source on its own, keeping a different part of it
@@ -41,8 +42,9 @@ std::u16string RewordSentence(std::mt19937& random, std::u16string_view sentence
     if (kept(random)) {
       out += sentence.substr(at, take);
     } else {
+      // New words, the clauses as they were: a round trip rewords, it rarely moves a comma.
       for (std::size_t k = 0; k < take; ++k)
-        out += static_cast<char16_t>(ideograph(random));
+        out += sentence[at + k] == u'，' ? u'，' : static_cast<char16_t>(ideograph(random));
     }
     at += take;
   }

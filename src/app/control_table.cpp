@@ -19,36 +19,42 @@ using enum FontRole;
 
 // Each box sits at the left; the group box to its right holds the box's label and, for the
 // source box, 修改, else the box's overlap share (in the strip between the label and the
-// button) and copy button.
+// button) and copy button. Under each result box, in a strip of the box's row, its reason line
+// (what the version lost or repeated), never inside its text.
 const ControlEntry kMainControls[] = {
     {"编辑框1", 101, kTextBox, nullptr, At(8, 8, 627, 93), kWelcomeText, kBox},
     {"分组框1", 401, kGroupBox, nullptr, At(640, 35, 70, 75), "原文", kGui},
     {"标签1", 301, kCentredLabel, "分组框1", At(4, 18, 60, 20), "0字", kGui},
     {"保留标签", 321, kCentredLabel, "分组框1", At(4, 35, 60, 12), "", kShare},
     {"按钮1", 201, kDefaultButton, "分组框1", At(12, 47, 45, 23), "修改", kGui},
-    {"编辑框2", 102, kTextBox, nullptr, At(8, 104, 627, 93), "", kBox},
+    {"编辑框2", 102, kTextBox, nullptr, At(8, 104, 627, 79), "", kBox},
+    {"原因标签2", 332, kLeftLabel, nullptr, At(8, 183, 627, 14), "", kShare},
     {"分组框2", 402, kGroupBox, nullptr, At(640, 120, 70, 75), "参考一", kGui},
     {"标签2", 302, kCentredLabel, "分组框2", At(4, 18, 60, 20), "0字", kGui},
     {"重合标签2", 312, kCentredLabel, "分组框2", At(4, 35, 60, 12), "", kShare},
     {"按钮2", 202, kButton, "分组框2", At(12, 47, 45, 23), "复制", kCopyButton},
-    {"编辑框3", 103, kTextBox, nullptr, At(8, 200, 627, 93), "", kBox},
+    {"编辑框3", 103, kTextBox, nullptr, At(8, 200, 627, 79), "", kBox},
+    {"原因标签3", 333, kLeftLabel, nullptr, At(8, 279, 627, 14), "", kShare},
     {"分组框3", 403, kGroupBox, nullptr, At(640, 210, 70, 75), "参考二", kGui},
     {"标签3", 303, kCentredLabel, "分组框3", At(4, 18, 60, 20), "0字", kGui},
     {"重合标签3", 313, kCentredLabel, "分组框3", At(4, 35, 60, 12), "", kShare},
     {"按钮3", 203, kButton, "分组框3", At(12, 47, 45, 23), "复制", kCopyButton},
-    {"编辑框4", 104, kTextBox, nullptr, At(8, 296, 627, 93), "", kBox},
+    {"编辑框4", 104, kTextBox, nullptr, At(8, 296, 627, 79), "", kBox},
+    {"原因标签4", 334, kLeftLabel, nullptr, At(8, 375, 627, 14), "", kShare},
     {"分组框4", 404, kGroupBox, nullptr, At(640, 305, 70, 75), "参考三", kGui},
     {"标签4", 304, kCentredLabel, "分组框4", At(4, 18, 60, 20), "0字", kGui},
     {"重合标签4", 314, kCentredLabel, "分组框4", At(4, 35, 60, 12), "", kShare},
     {"按钮4", 204, kButton, "分组框4", At(12, 47, 45, 23), "复制", kCopyButton},
-    {"编辑框5", 105, kTextBox, nullptr, At(8, 392, 627, 93), "", kBox},
+    {"编辑框5", 105, kTextBox, nullptr, At(8, 392, 627, 79), "", kBox},
+    {"原因标签5", 335, kLeftLabel, nullptr, At(8, 471, 627, 14), "", kShare},
     {"分组框5", 405, kGroupBox, nullptr, At(640, 405, 70, 75), "参考四", kGui},
     {"标签5", 305, kCentredLabel, "分组框5", At(4, 18, 60, 20), "0字", kGui},
     {"重合标签5", 315, kCentredLabel, "分组框5", At(4, 35, 60, 12), "", kShare},
     {"按钮5", 205, kButton, "分组框5", At(12, 47, 45, 23), "复制", kCopyButton},
     // 参考五（逐句择优）: the results' best sentences; its group box is as tall as the box, for
     // the line that names it.
-    {"编辑框6", 106, kTextBox, nullptr, At(8, 488, 627, 93), "", kBox},
+    {"编辑框6", 106, kTextBox, nullptr, At(8, 488, 627, 79), "", kBox},
+    {"原因标签6", 336, kLeftLabel, nullptr, At(8, 567, 627, 14), "", kShare},
     {"分组框6", 406, kGroupBox, nullptr, At(640, 488, 70, 93), "参考五", kGui},
     {"标签7", 307, kCentredLabel, "分组框6", At(4, 24, 60, 14), "逐句择优", kGui},
     {"标签6", 306, kCentredLabel, "分组框6", At(4, 38, 60, 16), "0字", kGui},
@@ -174,6 +180,7 @@ const ControlEntry kSettingsControls[] = {
     {"分组框3", 403, kGroupBox, nullptr, Group(kKeepTop, kKeepRows), "保留与隐私", kGui},
     {"标签10", 310, kLeftLabel, "分组框3", Caption(0), "保留词语：", kGui},
     {"编辑框6", 106, kField, "分组框3", Field(0), "", kGui},
+    {"标签11", 312, kLeftLabel, "分组框3", Field(1), kKeepTermsHint, kShare},
     {"复选框2", 602, kCheckBox, "分组框3", Line(2), "自动保留英文、数字、引用和公式", kGui},
     // The bottom line: the program's version, small, at the left; the buttons at the right.
     {"版本标签", 311, kLeftLabel, nullptr,
@@ -229,11 +236,26 @@ int ExtraHeightAbove(int index, LayoutSize client, bool fifthResult) {
   return extra * std::min(index, boxes) / boxes;
 }
 
-LayoutRect BoxPlace(int index, LayoutSize client, bool fifthResult) {
+// The box's row: the box, and for a result box its reason strip at the bottom.
+LayoutRect RowPlace(int index, LayoutSize client, bool fifthResult) {
   const int top = kBoxTops[index] + ExtraHeightAbove(index, client, fifthResult);
   const int height = kFirstBoxSize.height + ExtraHeightAbove(index + 1, client, fifthResult) -
                      ExtraHeightAbove(index, client, fifthResult);
   return {kBoxLeft, top, kFirstBoxSize.width + ExtraWidth(client), height};
+}
+
+LayoutRect BoxPlace(int index, LayoutSize client, bool fifthResult) {
+  LayoutRect place = RowPlace(index, client, fifthResult);
+  if (index > 0)
+    place.height -= kReasonStripHeight;
+  return place;
+}
+
+LayoutRect ReasonPlace(int index, LayoutSize client, bool fifthResult) {
+  LayoutRect place = RowPlace(index, client, fifthResult);
+  place.top += place.height - kReasonStripHeight;
+  place.height = kReasonStripHeight;
+  return place;
 }
 
 LayoutRect GroupPlace(int index, LayoutSize client, bool fifthResult) {
@@ -332,8 +354,8 @@ LayoutSize MainOuterSize(bool fifthResult) {
 
 bool InFifthResultRow(const ControlEntry& control) {
   const std::string_view group = GroupName(kMainBoxes);
-  return control.id == kMainBoxId + kMainBoxes || control.name == group ||
-         (control.inside != nullptr && control.inside == group);
+  return control.id == kMainBoxId + kMainBoxes || control.id == kMainReasonId + kMainBoxes ||
+         control.name == group || (control.inside != nullptr && control.inside == group);
 }
 
 LayoutRect MainPlace(const ControlEntry& control, LayoutSize client, bool fifthResult) {
@@ -341,6 +363,8 @@ LayoutRect MainPlace(const ControlEntry& control, LayoutSize client, bool fifthR
     return BoxPlace(control.id - kMainBoxId - 1, client, fifthResult);
   if (InRange(control.id, kMainGroupId, kMainBoxes))
     return GroupPlace(control.id - kMainGroupId - 1, client, fifthResult);
+  if (InRange(control.id, kMainReasonId + 1, kMainBoxes - 1))
+    return ReasonPlace(control.id - kMainReasonId - 1, client, fifthResult);
   if (control.id == kMainButtonId + kMainSettingsButton) {
     LayoutRect place = kFirstSettingsButton;
     place.left += ExtraWidth(client);
@@ -394,6 +418,10 @@ std::string_view ButtonName(int button) {
 
 std::string_view GroupName(int box) {
   return NameOf(kMainGroupId + box);
+}
+
+std::string_view ReasonName(int box) {
+  return box >= 2 ? NameOf(kMainReasonId + box) : std::string_view();
 }
 
 int CopyButtonOf(int box) {

@@ -86,12 +86,16 @@ inline constexpr LayoutSize kMainFirstClientWithoutFifth{715, 490};
 inline constexpr int kReasonLineHeight = 26;
 
 // Ids of the main window: 编辑框1..6 are 101..106, 按钮1..8 201..208, 标签1..7 301..307,
-// 重合标签2..6 (the overlap shares of 编辑框2..6) 312..316, 分组框1..6 401..406.
+// 重合标签2..6 (the overlap shares of 编辑框2..6) 312..316, 原因标签2..6 (their reason lines)
+// 332..336, 分组框1..6 401..406.
 inline constexpr int kMainBoxId = 100;     // + box number
 inline constexpr int kMainButtonId = 200;  // + button number
 inline constexpr int kMainLabelId = 300;   // + label number
 inline constexpr int kMainShareId = 310;   // + box number
 inline constexpr int kMainGroupId = 400;   // + group number
+inline constexpr int kMainReasonId = 330;  // + box number
+// The strip at the bottom of a result box's row that holds its reason line.
+inline constexpr int kReasonStripHeight = 14;
 
 ControlTable MainControls();
 // The settings window: 程序标题 at the top, then the group boxes 分组框1 百度翻译, 分组框2
@@ -112,7 +116,8 @@ const ControlEntry* DefaultButton(ControlTable table);
 LayoutRect PlaceInWindow(ControlTable table, const ControlEntry& control);
 
 // A main-window control's place in a client area of `client` (a smaller one counts as the
-// first): extra width goes to the boxes, extra height is shared evenly by those shown; each
+// first): extra width goes to the boxes, extra height is shared evenly by those shown (a
+// result box's reason line keeps its strip at the bottom of the box's row); each
 // group box and 参数设置 keep their place beside their box, to its right, at the same height
 // relative to the box's top; what sits in a group box moves with it. Without the fifth
 // result its row is not shown and the other controls stand as with it.
@@ -135,6 +140,8 @@ std::string_view CounterName(int box);
 std::string_view ShareName(int box);  // 重合标签2..6
 std::string_view ButtonName(int button);
 std::string_view GroupName(int box);
+// 原因标签2..6: the reason line under 编辑框2..6 ("未能保留：…"); empty for the source box.
+std::string_view ReasonName(int box);
 // The copy button of a result box: 按钮2..5 for 编辑框2..5, 按钮7 for 编辑框6; 0 for none.
 int CopyButtonOf(int box);
 // The result box a copy button copies, or 0.

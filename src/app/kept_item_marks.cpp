@@ -1,79 +1,65 @@
 #include "app/kept_item_marks.h"
 
-#include <initializer_list>
-#include <optional>
+#include <map>
 
-#include "app/reason_lines.h"
 #include "jobs/job_texts.h"
 #include "text/encoding.h"
+#include "text/kept_runs.h"
 
 namespace sorvel::app {
 
-std::vector<text::SharedRun> KeptItemRuns(std::u16string_view boxText,
+std::vector<text::SharedRun> KeptItemRuns(const text::TravelledText& source,
                                           const text::KeepRules& rules) {
-  const std::string utf8 = text::Utf16ToUtf8(boxText);
-  const std::vector<text::KeptSpan> spans = text::FindKeptItems(utf8, rules);
   std::vector<text::SharedRun> runs;
-  runs.reserve(spans.size());
-  // One walk through the text turns the byte offsets (in order) into UTF-16 offsets.
-  std::size_t byte = 0;
-  std::size_t unit = 0;
-  auto advanceTo = [&](std::size_t target) {
-    while (byte < target) {
-      const text::Utf8Character c = text::DecodeUtf8At(utf8, byte);
-      byte += c.length;
-      unit += c.codePoint > 0xFFFF ? 2 : 1;
-    }
-    return unit;
-  };
-  for (const text::KeptSpan& span : spans) {
-    const std::size_t start = advanceTo(span.begin);
-    runs.push_back({start, advanceTo(span.end)});
-  }
+  for (const text::TextSpan& span : text::FindKeptRuns(source.text, rules))
+    runs.push_back({source.ToPasted(span.start), source.ToPasted(span.end)});
   return runs;
 }
 
-std::vector<std::string> LostItemsOfBox(std::u16string_view boxText) {
-  // The reason line is the box's last line; only that line is converted.
-  const std::size_t lineStart = boxText.find_last_of(u"\r\n");
-  const std::u16string_view last =
-      lineStart == std::u16string_view::npos ? boxText : boxText.substr(lineStart + 1);
-  return app::LostKeptItems(text::Utf16ToUtf8(last));
-}
-
-namespace {
-
-// The text without its last line when that line starts with one of `headings`.
-std::optional<std::u16string_view> WithoutLastLine(
-    std::u16string_view text, std::initializer_list<std::u16string_view> headings) {
-  const std::size_t lineStart = text.find_last_of(u"\r\n");
-  if (lineStart == std::u16string_view::npos)
-    return std::nullopt;
-  const std::u16string_view last = text.substr(lineStart + 1);
-  bool matches = false;
-  for (const std::u16string_view heading : headings)
-    matches = matches || last.starts_with(heading);
-  if (!matches)
-    return std::nullopt;
-  std::u16string_view rest = text.substr(0, lineStart);
-  while (!rest.empty() && (rest.back() == u'\r' || rest.back() == u'\n'))
-    rest.remove_suffix(1);
-  return rest;
-}
-
-}  // namespace
-
-BoxVersion VersionOfBox(std::u16string_view boxText) {
-  BoxVersion version{boxText, false};
-  if (auto rest = WithoutLastLine(version.text, {u"未能保留：", u"重复出现："})) {
-    version.text = *rest;
-    version.keptItemsAmiss = true;
-  }
-  // The line that says the version came from the translation cache sits above the reason line.
+BoxVersion SplitReasonLine(std::u16string_view result) {
+  // The job puts what it has to say of a version under it: the line that says it came from
+  // the translation cache, then the kept items' reason line; both go beside the box.
   const std::u16string cacheLine = text::Utf8ToUtf16(jobs::FromHistoryLine());
-  if (auto rest = WithoutLastLine(version.text, {cacheLine}))
-    version.text = *rest;
+  BoxVersion version{result, {}};
+  for (int lines = 0; lines < 2; ++lines) {
+    const std::size_t lineStart = version.text.find_last_of(u"\r\n");
+    if (lineStart == std::u16string_view::npos)
+      break;
+    const std::u16string_view last = version.text.substr(lineStart + 1);
+    if (!last.starts_with(u"未能保留：") && !last.starts_with(u"重复出现：") && last != cacheLine)
+      break;
+    version.reason = version.reason.empty() ? std::u16string(last)
+                                            : std::u16string(last) + u"；" + version.reason;
+    version.text = version.text.substr(0, lineStart);
+    while (!version.text.empty() && (version.text.back() == u'\r' || version.text.back() == u'\n'))
+      version.text.remove_suffix(1);
+  }
   return version;
+}
+
+KeptItemsAmiss CompareKeptItems(std::u16string_view source, std::u16string_view result,
+                                const text::KeepRules& rules) {
+  std::map<std::u16string_view, long> balance;  // the source's count less the result's
+  std::vector<std::u16string_view> order;
+  for (const text::TextSpan& span : text::FindKeptRuns(source, rules)) {
+    const std::u16string_view item = source.substr(span.start, span.end - span.start);
+    if (balance[item]++ == 0)
+      order.push_back(item);
+  }
+  for (const text::TextSpan& span : text::FindKeptRuns(result, rules)) {
+    const auto found = balance.find(result.substr(span.start, span.end - span.start));
+    if (found != balance.end())
+      --found->second;
+  }
+  KeptItemsAmiss amiss;
+  for (const std::u16string_view item : order) {
+    const long left = balance[item];
+    if (left > 0)
+      amiss.lost.push_back(text::Utf16ToUtf8(item));
+    else if (left < 0)
+      amiss.repeated.push_back(text::Utf16ToUtf8(item));
+  }
+  return amiss;
 }
 
 }  // namespace sorvel::app

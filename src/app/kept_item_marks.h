@@ -9,23 +9,32 @@
 
 #include "text/kept_items.h"
 #include "text/overlap.h"
+#include "text/travelled_text.h"
 
 namespace sorvel::app {
 
-// The kept items of the source box's text as the box holds it, in UTF-16 offsets.
-std::vector<text::SharedRun> KeptItemRuns(std::u16string_view boxText,
+// The kept items of the source box's text, found as it travelled (the lines a PDF's page broke
+// joined, so "deep⏎learning" is one item), in UTF-16 offsets of the box.
+std::vector<text::SharedRun> KeptItemRuns(const text::TravelledText& source,
                                           const text::KeepRules& rules);
 
-// The kept items a result box's version lost, as its reason line names them ("未能保留：…");
-// none when the version kept them all or the box holds no version.
-std::vector<std::string> LostItemsOfBox(std::u16string_view boxText);
-
-// A result box's version without its reason line ("未能保留：…" or "重复出现：…"), and whether
-// it had one: the version itself is what is measured and composed.
+// A job's result split into the version, which goes into the box, and what the job says of
+// it under it (its last lines: "来自历史，未计费" when it came from the translation cache, the
+// reason line "未能保留：…" or "重复出现：…"), which goes beside the box, joined by "；": the
+// version alone is copied, measured, marked and composed.
 struct BoxVersion {
   std::u16string_view text;
-  bool keptItemsAmiss = false;
+  std::u16string reason;
 };
-BoxVersion VersionOfBox(std::u16string_view boxText);
+BoxVersion SplitReasonLine(std::u16string_view result);
+
+// The kept items of `source` that `result` holds less often (lost) or more often (repeated),
+// each named once, in the source's order, by the rules a press used.
+struct KeptItemsAmiss {
+  std::vector<std::string> lost;
+  std::vector<std::string> repeated;
+};
+KeptItemsAmiss CompareKeptItems(std::u16string_view source, std::u16string_view result,
+                                const text::KeepRules& rules);
 
 }  // namespace sorvel::app

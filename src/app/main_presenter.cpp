@@ -10,17 +10,20 @@
 #include "app/button_commands.h"
 #include "app/control_names.h"
 #include "app/kept_item_marks.h"
+#include "app/reason_lines.h"
 #include "app/window_texts.h"
 #include "config/baidu_account_config.h"
 #include "config/config.h"
 #include "config/options.h"
 #include "config/usage_file.h"
+#include "jobs/job_texts.h"
 #include "jobs/paraphraser.h"
 #include "services/baidu/baidu_pace.h"
 #include "services/common/diagnostics.h"
 #include "services/common/leg_notices.h"
 #include "text/count_characters.h"
 #include "text/encoding.h"
+#include "text/travelled_text.h"
 #include "util/unix_time.h"
 
 namespace sorvel::app {
@@ -73,7 +76,7 @@ MainPresenter::MainPresenter(MainView& view, std::shared_ptr<services::PacerCloc
       .readSource = [this] { return CoreText(view_.BoxText(kSourceBox)); },
       .writeResult =
           [this](jobs::ResultBox box, const std::string& text) {
-            WriteBox(static_cast<int>(box), WindowText(text));
+            ShowResult(static_cast<int>(box), WindowText(text));
           },
       .currentJob = [this] { return paraphraser_->CurrentJob(); },
       .wake = [this] { view_.WakeForBridge(); },
@@ -84,6 +87,8 @@ MainPresenter::MainPresenter(MainView& view, std::shared_ptr<services::PacerCloc
 
 jobs::JobSettings MainPresenter::JobSettingsFromConfig() {
   jobs::JobSettings settings = SettingsFromConfig(secondService_);
+  // What the job sends is what 参考五 and the kept items are worked out on.
+  joinBrokenLines_ = settings.joinBrokenLines;
   const accounts::BaiduAccount account = config::LoadBaiduAccount();
   baiduAccount_ = std::make_shared<services::LockedValue<accounts::BaiduAccount>>();
   baiduAccount_->Set(account);
@@ -391,6 +396,25 @@ void MainPresenter::WriteBox(int box, std::u16string_view text) {
     writingBox_ = false;
 }
 
+void MainPresenter::ShowResult(int box, const std::u16string& result) {
+  // The reason line goes beside the box, never into it: 复制, 重合 and the marking see the
+  // version alone, and an edit of the box never has to step around it. Shown first, so that
+  // the box's change event composes 参考五 knowing it.
+  const BoxVersion version = SplitReasonLine(result);
+  SetReason(box, std::u16string(version.reason));
+  WriteBox(box, version.text);
+}
+
+void MainPresenter::SetReason(int box, const std::u16string& reason) {
+  if (!IsResultBox(box))
+    return;
+  std::u16string& shown = reasons_[static_cast<std::size_t>(box)];
+  if (shown == reason)
+    return;
+  shown = reason;
+  view_.SetControlText(ReasonName(box), reason);
+}
+
 MainPresenter::VersionTexts MainPresenter::ReadVersions() const {
   static_assert(std::tuple_size_v<VersionTexts> == kLastVersionBox - kSourceBox);
   VersionTexts versions;
@@ -414,19 +438,28 @@ bool MainPresenter::ComposeBestOfSentences(const std::u16string& source, Version
   // Notices and empty boxes take no part; 参考一 is version 1.
   std::vector<text::SentenceCandidate> candidates;
   for (int box = kFirstResultBox; box <= kLastVersionBox; ++box) {
-    std::u16string& text = versions[static_cast<std::size_t>(box - kFirstResultBox)];
+    const std::u16string& text = versions[static_cast<std::size_t>(box - kFirstResultBox)];
     if (IsBoxNotice(text))
       continue;
     // A version that lost a kept item (its reason line says so) is used only as a last
-    // resort, and its reason line takes no part.
-    const BoxVersion version = VersionOfBox(text);
-    text = std::u16string(version.text);
-    candidates.push_back({box - kSourceBox, text, version.keptItemsAmiss});
+    // resort.
+    candidates.push_back(
+        {box - kSourceBox, text, !reasons_[static_cast<std::size_t>(box)].empty()});
   }
-  text::Composition composition = text::ComposeBestOfSentences(sources_, source, candidates,
-                                                               static_cast<std::size_t>(matchRun_));
+  // Lined up with the passage as it travelled, whose paragraphs the versions have; the finder
+  // indexed the box's text, which differs from it only in line breaks and spaces, which the
+  // shares skip.
+  const text::TravelledText travelled = text::TextAsTravelled(source, joinBrokenLines_);
+  text::Composition composition = text::ComposeBestOfSentences(
+      sources_, travelled.text, candidates, static_cast<std::size_t>(matchRun_), keepRules_->Get());
   composed_ = std::move(composition.text);
   origins_ = std::move(composition.origins);
+  // 参考五's own check, by the same label as the versions': the source's kept items, each as
+  // often.
+  const KeptItemsAmiss amiss = CompareKeptItems(travelled.text, composed_, keepRules_->Get());
+  SetReason(kBestOfSentencesBox,
+            composed_.empty() ? std::u16string()
+                              : Utf16(jobs::KeptItemsReasonLine(amiss.lost, amiss.repeated)));
   // A composition that comes out as the box already reads leaves the box alone: replacing a
   // long text costs the box a full layout, on every key typed in the source.
   if (composed_ == shown)
@@ -487,28 +520,37 @@ void MainPresenter::ModifyClicked() {
   // dropped, and the new one's replace this notice. 参考五 waits for the job's end.
   const std::u16string waiting = WindowText(services::WaitingNotice());
   const int lastBox = bestOfSentences_ ? kBestOfSentencesBox : kLastVersionBox;
-  for (int box = kFirstResultBox; box <= lastBox; ++box)
+  for (int box = kFirstResultBox; box <= lastBox; ++box) {
+    SetReason(box, {});
     WriteBox(box, waiting);
+  }
   ShowKeptItems();
 }
 
 void MainPresenter::ShowKeptItems() {
-  // The same rules the new job started with: which stretches of the source go as typed.
-  const std::vector<text::SharedRun> kept =
-      KeptItemRuns(view_.BoxText(kSourceBox), keepRules_->Get());
+  // The same rules the new job started with: which stretches of the source go as typed, found
+  // in the text as it travelled and underlined where the box shows them.
+  const text::KeepRules rules = keepRules_->Get();
+  const text::TravelledText travelled =
+      text::TextAsTravelled(view_.BoxText(kSourceBox), joinBrokenLines_);
+  const std::vector<text::SharedRun> kept = KeptItemRuns(travelled, rules);
+  const std::vector<std::string> missing =
+      text::TermsNotFound(text::Utf16ToUtf8(travelled.text), rules.terms);
   keptRuns_ = kept;
-  if (kept.empty() && !keptItemsShown_)
+  if (kept.empty() && missing.empty() && !keptItemsShown_)
     return;
   view_.MarkKeptItems(kept);
-  keptItemsShown_ = !kept.empty();
-  view_.SetControlText(kKeptItemsLabel,
-                       kept.empty() ? std::u16string() : Utf16(KeptItemsNotice(kept.size())));
+  keptItemsShown_ = !kept.empty() || !missing.empty();
+  view_.SetControlText(kKeptItemsLabel, Utf16(KeptItemsNotice(kept.size(), missing)));
 }
 
 std::vector<std::string> MainPresenter::LostItems(int box) const {
   if (!IsResultBox(box))
     return {};
-  return LostItemsOfBox(view_.BoxText(box));
+  // The reason line may follow the line that says the version came from the cache.
+  const std::string reason = text::Utf16ToUtf8(reasons_[static_cast<std::size_t>(box)]);
+  const std::size_t lost = reason.find(jobs::kLostHeading);
+  return LostKeptItems(lost == std::string::npos ? std::string() : reason.substr(lost));
 }
 
 void MainPresenter::CopyClicked(int box) {

@@ -124,10 +124,15 @@ class MainPresenter final : public SettingsTarget, public HistorySource {
   text::KeepRules KeepRules() const { return keepRules_->Get(); }
   // The kept items the version in a result box lost, as its reason line names them.
   std::vector<std::string> LostItems(int box) const;
+  // The reason line beside a result box ("未能保留：…"), empty when there is none.
+  const std::u16string& Reason(int box) const { return reasons_.at(static_cast<std::size_t>(box)); }
 
  private:
   // The marks and share of a result box's current text.
   void RefreshShare(int box, const std::u16string& text);
+  // A job's write: the version into the box, its reason line beside it.
+  void ShowResult(int box, const std::u16string& result);
+  void SetReason(int box, const std::u16string& reason);
   // The shares, marks and 参考五 of the boxes changed since the last refresh.
   void RefreshPending();
   // Replaces a box's text as the program's own write (measured at once, never as typing).
@@ -192,6 +197,10 @@ class MainPresenter final : public SettingsTarget, public HistorySource {
   std::shared_ptr<services::LockedValue<text::KeepRules>> keepRules_ =
       std::make_shared<services::LockedValue<text::KeepRules>>();
   bool keptItemsShown_ = false;
+  // The reason line beside each result box, by box number.
+  std::array<std::u16string, kMainBoxes + 1> reasons_;
+  // Whether a job joins the lines a PDF's page broke before sending ([Options] JoinBrokenLines).
+  bool joinBrokenLines_ = true;
   // Set by a job's last worker: the use is saved at the UI thread's next turn.
   std::atomic<bool> usageDue_{false};
   // The history: kept unless [Options] History=0; the store (none when off or when it could

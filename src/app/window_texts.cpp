@@ -27,8 +27,16 @@ std::string SaveErrorNotice(std::string_view what) {
   return "保存设置时出错（" + std::string(what) + "），设置可能没有保存。";
 }
 
-std::string KeptItemsNotice(std::size_t count) {
-  return "已保留 " + std::to_string(count) + " 处";
+std::string KeptItemsNotice(std::size_t count, const std::vector<std::string>& termsNotFound) {
+  std::string notice;
+  if (count > 0)
+    notice = "已保留 " + std::to_string(count) + " 处";
+  if (!termsNotFound.empty()) {
+    notice += notice.empty() ? "未找到的保留词语：" : "；未找到的保留词语：";
+    for (std::size_t k = 0; k < termsNotFound.size(); ++k)
+      notice += (k == 0 ? "" : "、") + termsNotFound[k];
+  }
+  return notice;
 }
 
 std::string HistoryCountText(std::size_t count) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvel::app {
 
@@ -19,6 +20,9 @@ inline constexpr char kWelcomeText[] =
 // for (一键申请).
 inline constexpr char kProductPageUrl[] = "https://fanyi-api.baidu.com/api/trans/product/index";
 
+// The line under 保留词语 in the settings window: how terms are separated.
+inline constexpr char kKeepTermsHint[] = "用“，”“；”或换行分隔，含逗号的词语加引号";
+
 // "已复制": a copy button's text for about a second after it copied its box.
 inline constexpr char kCopiedCaption[] = "已复制";
 // The notice over the source box when 修改 finds nothing to reword in it.
@@ -30,8 +34,10 @@ inline constexpr char kCredentialsMissingReason[] =
 
 // "已保留 9 处": beside the source box (保留标签, under its counter) after a press that sent kept
 // items, which the source box underlines; the label stays clear of the text the user pasted.
+// Each of the user's terms the passage lacks is named once after it: "已保留 9 处；未找到的保留
+// 词语：碳达峰、碳中和" (or that part alone when nothing was kept).
 inline constexpr char kKeptItemsLabel[] = "保留标签";
-std::string KeptItemsNotice(std::size_t count);
+std::string KeptItemsNotice(std::size_t count, const std::vector<std::string>& termsNotFound = {});
 
 // The 历史 list: its window's caption and buttons, the line under the list, the question before
 // 清空历史.

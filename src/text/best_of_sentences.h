@@ -1,19 +1,27 @@
 #pragma once
-// 逐句择优: one version of a passage stitched together from several, sentence by sentence,
-// each time from the version that shares least with the source.
+// 逐句择优: one version of a passage stitched together from several, each stretch from the
+// version that shares least with the source, without a clause or a kept item lost or repeated.
 //
-// The versions are lined up through the source (text/sentence_split.h): a version with as
-// many paragraphs as the source, and in a paragraph as many sentences as the source's, offers
-// each of those sentences for the source's sentence at the same place; a paragraph whose
-// sentences do not line up is offered only whole, against the best mix of the versions whose
-// sentences do. A version with another number of paragraphs is offered only whole.
+// Each version's paragraph is lined up with the source's paragraph at the same place (a
+// version with another number of paragraphs is offered only whole) by lengths in proportion
+// within the paragraph, in the manner of Gale and Church: one source sentence to one, two to
+// one, one to two or two to two of the version's. A group of the version's sentences stands in
+// for the source's only where the two demonstrably correspond: their lengths in proportion
+// (within kMaxDeviation), the same kept items each as often, and as many clauses
+// (text/clauses.h). Where any group of a paragraph is doubtful (a sentence left over, a clause
+// or a kept item moved across a sentence end) that paragraph of that version is offered only
+// whole.
 //
-// Each place takes the candidate with the smallest share of characters in runs shared with
-// the whole source (the marking's rule and run length). A candidate less than half or more
-// than twice as long as the source's piece, or from a version that lost a kept item, is taken
-// only when nothing else is left. Ties go to the lower-numbered version; the mix of a
-// paragraph wins a tie against a whole paragraph.
+// A paragraph is composed from these groups so that the stretches taken, weighted by the
+// source's length, share least with the source (the marking's rule and run length). A stretch
+// less than half or more than twice as long as the source's, or from a version that lost a
+// kept item, or a whole paragraph whose kept items differ from the source's, is taken only
+// when nothing else is left. Ties go to the lower-numbered version; a mix wins a tie against a
+// whole paragraph.
 //
+// Each composed paragraph is then checked whole: its kept items must equal the source
+// paragraph's, each as often, and its length must lie within the spread of the versions' own
+// lengths for that paragraph. A paragraph that fails falls back to the best whole paragraph.
 // Should the stitched text still share more than the best whole version that passes the same
 // length and kept-item tests, that version is the result: the mix is never worse than the best
 // version offered.
@@ -24,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/kept_items.h"
 #include "text/overlap.h"
 
 namespace sorvel::text {
@@ -50,14 +59,20 @@ struct Composition {
   std::vector<SentenceOrigin> origins;  // in order, one per sentence or whole paragraph
 };
 
-// `finder` has indexed `source`. Candidates without characters take no part; without a
-// source or a candidate the composition is empty.
+// How far a group's length may stray from its share of the paragraph, in standard deviations
+// of Gale and Church's model.
+inline constexpr double kMaxDeviation = 2.5;
+
+// `finder` has indexed `source`; `rules` say which items are kept (those the job sent as
+// typed). Candidates without characters take no part; without a source or a candidate the
+// composition is empty. `source` is the passage as it travelled (lines a PDF's page broke
+// joined), so that its paragraphs are the versions' paragraphs.
 Composition ComposeBestOfSentences(const SharedRunFinder& finder, std::u16string_view source,
                                    std::span<const SentenceCandidate> candidates,
-                                   std::size_t minRun);
+                                   std::size_t minRun, const KeepRules& rules = {});
 Composition ComposeBestOfSentences(std::u16string_view source,
                                    std::span<const SentenceCandidate> candidates,
-                                   std::size_t minRun);
+                                   std::size_t minRun, const KeepRules& rules = {});
 
 // The version an offset of the composed text came from, or 0 where none did (the white space
 // between paragraphs, or past the end).

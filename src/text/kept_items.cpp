@@ -359,6 +359,11 @@ void FindTechnical(const Characters& text, std::size_t from, std::size_t to,
                    std::vector<KeptSpan>& found) {
   std::size_t i = from;
   while (i < to) {
+    // No item starts at an ideograph: most of a Chinese passage is passed at once.
+    if (IsCjkIdeograph(text.cps[i])) {
+      ++i;
+      continue;
+    }
     std::size_t end = AddressAt(text, i);
     if (end == i)
       end = MailAt(text, i);
@@ -380,6 +385,10 @@ void FindTechnical(const Characters& text, std::size_t from, std::size_t to,
   }
 }
 
+bool IsAsciiWordByte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 // The user's terms, longest first, where no longer one already lies.
 std::vector<KeptSpan> FindTerms(std::string_view text, const std::vector<std::string>& terms) {
   std::vector<std::string_view> ordered(terms.begin(), terms.end());
@@ -394,6 +403,12 @@ std::vector<KeptSpan> FindTerms(std::string_view text, const std::vector<std::st
       const KeptSpan span{at, at + term.size()};
       // Only at whole characters: a term never starts inside another character's bytes.
       if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        continue;
+      // A term that begins or ends with a Latin letter or a digit is a word of its own: "AI"
+      // is not kept inside "OpenAI", nor "5" inside "50".
+      if ((IsAsciiWordByte(term.front()) && at > 0 && IsAsciiWordByte(text[at - 1])) ||
+          (IsAsciiWordByte(term.back()) && span.end < text.size() &&
+           IsAsciiWordByte(text[span.end])))
         continue;
       const bool overlaps = std::any_of(taken.begin(), taken.end(), [&](const KeptSpan& t) {
         return t.begin < span.end && span.begin < t.end;
@@ -461,31 +476,68 @@ std::vector<KeptSpan> FindKeptItems(std::string_view text, const KeepRules& rule
   return found;
 }
 
+namespace {
+
+constexpr std::string_view kTermSeparators[] = {"；", ";", "、", "，", ",", "\r", "\n"};
+
+std::size_t SeparatorAt(std::string_view list, std::size_t i) {
+  for (std::string_view mark : kTermSeparators) {
+    if (list.substr(i).starts_with(mark))
+      return mark.size();
+  }
+  return 0;
+}
+
+// The quotes a term with a separator inside is written in: the opening one and its closing one.
+struct QuotePair {
+  std::string_view open;
+  std::string_view close;
+};
+constexpr QuotePair kTermQuotes[] = {{"“", "”"}, {"\"", "\""}, {"「", "」"}, {"『", "』"}};
+
+}  // namespace
+
 std::vector<std::string> SplitKeepTerms(std::string_view list) {
   std::vector<std::string> terms;
-  std::size_t start = 0;
-  auto take = [&](std::size_t end) {
-    const std::string_view term = TrimSpaces(list.substr(start, end - start));
+  auto take = [&](std::string_view term) {
+    term = TrimSpaces(term);
     if (!term.empty() && std::find(terms.begin(), terms.end(), term) == terms.end())
       terms.emplace_back(term);
   };
+  std::size_t start = 0;
   for (std::size_t i = 0; i < list.size();) {
-    std::size_t separator = 0;
-    for (std::string_view mark : {"；", ";", "、", "\r", "\n"}) {
-      if (list.substr(i).starts_with(mark)) {
-        separator = mark.size();
+    // A term that opens with a quote runs to its closing quote, separators and all; what
+    // follows up to the next separator is dropped. An unclosed quote is text like any other.
+    if (TrimSpaces(list.substr(start, i - start)).empty()) {
+      bool quoted = false;
+      for (const QuotePair& quote : kTermQuotes) {
+        if (!list.substr(i).starts_with(quote.open))
+          continue;
+        const std::size_t close = list.find(quote.close, i + quote.open.size());
+        if (close == std::string_view::npos)
+          break;
+        take(list.substr(i + quote.open.size(), close - i - quote.open.size()));
+        i = close + quote.close.size();
+        while (i < list.size() && SeparatorAt(list, i) == 0)
+          ++i;
+        i += i < list.size() ? SeparatorAt(list, i) : 0;
+        start = i;
+        quoted = true;
         break;
       }
+      if (quoted)
+        continue;
     }
+    const std::size_t separator = SeparatorAt(list, i);
     if (separator == 0) {
       ++i;
       continue;
     }
-    take(i);
+    take(list.substr(start, i - start));
     i += separator;
     start = i;
   }
-  take(list.size());
+  take(list.substr(start));
   return terms;
 }
 
@@ -494,9 +546,34 @@ std::string JoinKeepTerms(const std::vector<std::string>& terms) {
   for (const std::string& term : terms) {
     if (!joined.empty())
       joined += "；";
-    joined += term;
+    const bool separated =
+        std::any_of(std::begin(kTermSeparators), std::end(kTermSeparators),
+                    [&](std::string_view mark) { return term.find(mark) != std::string::npos; });
+    if (!separated) {
+      joined += term;
+      continue;
+    }
+    // In quotes that the term itself does not hold, so that it reads back as one term.
+    for (const QuotePair& quote : kTermQuotes) {
+      if (term.find(quote.close) == std::string::npos) {
+        joined += quote.open;
+        joined += term;
+        joined += quote.close;
+        break;
+      }
+    }
   }
   return joined;
+}
+
+std::vector<std::string> TermsNotFound(std::string_view text,
+                                       const std::vector<std::string>& terms) {
+  std::vector<std::string> missing;
+  for (const std::string& term : terms) {
+    if (!term.empty() && FindTerms(text, {term}).empty())
+      missing.push_back(term);
+  }
+  return missing;
 }
 
 }  // namespace sorvel::text

@@ -16,7 +16,8 @@ struct KeepRules {
   // Whether the technical items above are found on their own; the user's terms count either
   // way.
   bool technical = true;
-  // The user's own terms, any script; a longer term wins over a shorter one inside it.
+  // The user's own terms, any script; a longer term wins over a shorter one inside it. A term
+  // that begins or ends with a Latin letter or digit is found only as a word of its own.
   std::vector<std::string> terms;
   friend bool operator==(const KeepRules&, const KeepRules&) = default;
 };
@@ -31,10 +32,16 @@ struct KeptSpan {
 // The kept items of `text`, in order and disjoint.
 std::vector<KeptSpan> FindKeptItems(std::string_view text, const KeepRules& rules);
 
-// The user's list as typed: terms separated by "；", ";", "、" or line breaks, each trimmed of
-// surrounding white space (a space inside a term stays); empty terms and repeats dropped.
+// The user's list as typed: terms separated by "；", ";", "、", "，", "," or line breaks, each
+// trimmed of surrounding white space (a space inside a term stays); empty terms and repeats
+// dropped. A term with a separator inside is written in quotes (“…”, "…", 「…」 or 『…』).
 std::vector<std::string> SplitKeepTerms(std::string_view list);
-// The terms joined by "；", as Config.ini keeps them.
+// The terms joined by "；", as Config.ini keeps them; one with a separator inside in quotes.
 std::string JoinKeepTerms(const std::vector<std::string>& terms);
+
+// The terms that occur nowhere in `text` (by the same rules as FindKeptItems: a term that
+// begins or ends with a Latin letter or digit only as a word of its own), in their order.
+std::vector<std::string> TermsNotFound(std::string_view text,
+                                       const std::vector<std::string>& terms);
 
 }  // namespace sorvel::text

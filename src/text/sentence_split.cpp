@@ -1,5 +1,6 @@
 #include "text/sentence_split.h"
 
+#include <string>
 #include <utility>
 
 #include "text/overlap.h"
@@ -62,9 +63,54 @@ bool IsSpaceUnit(char16_t c) {
   return IsOverlapSpace(c);
 }
 
-}  // namespace
+bool IsAsciiLetter(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
-std::vector<TextSpan> SplitSentences(std::u16string_view paragraph) {
+char16_t Lower(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+// The full stop at `dot` closes an abbreviation that a sentence goes on after (et al., e.g.,
+// Fig. 3) or an initial before a name (Z. Wang).
+bool ClosesAbbreviation(std::u16string_view text, std::size_t dot) {
+  std::size_t begin = dot;
+  while (begin > 0 && (IsAsciiLetter(text[begin - 1]) || text[begin - 1] == u'.'))
+    --begin;
+  while (begin < dot && text[begin] == u'.')
+    ++begin;
+  if (begin == dot)
+    return false;
+  std::u16string word;
+  for (std::size_t at = begin; at < dot; ++at)
+    word += Lower(text[at]);
+  static constexpr std::u16string_view kAbbreviations[] = {
+      u"al", u"e.g", u"i.e", u"cf", u"fig", u"figs", u"eq",  u"eqs", u"tab",
+      u"no", u"nos", u"vs",  u"pp", u"vol", u"vols", u"ref", u"refs"};
+  for (std::u16string_view abbreviation : kAbbreviations) {
+    if (word == abbreviation)
+      return true;
+  }
+  // An initial: one capital, then a capital after the space (Z. Wang, J. R. Smith).
+  if (dot - begin == 1 && text[begin] >= u'A' && text[begin] <= u'Z') {
+    std::size_t next = dot + 1;
+    while (next < text.size() && text[next] == u' ')
+      ++next;
+    return next > dot + 1 && next < text.size() && text[next] >= u'A' && text[next] <= u'Z';
+  }
+  return false;
+}
+
+// A sentence may not end at `cut` when that falls inside a kept item; `kept` holds the items
+// not yet passed, offsets in the same text.
+bool InsideKeptItem(std::span<const TextSpan>& kept, std::size_t cut) {
+  while (!kept.empty() && kept.front().end <= cut)
+    kept = kept.subspan(1);
+  return !kept.empty() && kept.front().start < cut;
+}
+
+std::vector<TextSpan> Sentences(std::u16string_view paragraph, std::span<const TextSpan> kept,
+                                std::size_t base) {
   std::vector<TextSpan> sentences;
   std::size_t at = 0;
   while (at < paragraph.size() && IsSpaceUnit(paragraph[at]))
@@ -86,9 +132,12 @@ std::vector<TextSpan> SplitSentences(std::u16string_view paragraph) {
       wide = wide || IsWideEnd(paragraph[end]);
       ++end;
     }
+    const bool singleDot = c == u'.' && end == at + 1;
     while (end < last && IsClosing(paragraph[end]))
       ++end;
-    if (!wide && end < last && IsAsciiAlphanumeric(paragraph[end])) {
+    if (InsideKeptItem(kept, base + end) ||
+        (!wide && end < last && IsAsciiAlphanumeric(paragraph[end])) ||
+        (singleDot && ClosesAbbreviation(paragraph, at))) {
       at = end;
       continue;
     }
@@ -103,7 +152,15 @@ std::vector<TextSpan> SplitSentences(std::u16string_view paragraph) {
   return sentences;
 }
 
-std::vector<TextParagraph> SplitParagraphs(std::u16string_view text) {
+}  // namespace
+
+std::vector<TextSpan> SplitSentences(std::u16string_view paragraph,
+                                     std::span<const TextSpan> kept) {
+  return Sentences(paragraph, kept, 0);
+}
+
+std::vector<TextParagraph> SplitParagraphs(std::u16string_view text,
+                                           std::span<const TextSpan> kept) {
   std::vector<TextParagraph> paragraphs;
   std::size_t lineStart = 0;
   while (lineStart <= text.size()) {
@@ -111,7 +168,7 @@ std::vector<TextParagraph> SplitParagraphs(std::u16string_view text) {
     while (lineEnd < text.size() && !IsLineBreak(text[lineEnd]))
       ++lineEnd;
     const std::u16string_view line = text.substr(lineStart, lineEnd - lineStart);
-    std::vector<TextSpan> sentences = SplitSentences(line);
+    std::vector<TextSpan> sentences = Sentences(line, kept, lineStart);
     if (!sentences.empty()) {
       for (TextSpan& sentence : sentences) {
         sentence.start += lineStart;

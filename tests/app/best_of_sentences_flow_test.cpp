@@ -158,7 +158,7 @@ TEST_F(BestOfSentencesFlowTest, ACompositionThatComesOutTheSameLeavesTheBoxAlone
   EXPECT_EQ(view_.textsSet[kBestOf], sets);
   // The source changes, the choice does not: the share is measured anew all the same.
   EXPECT_EQ(view_.Text(ShareName(kBestOf)), "重合 0%");
-  view_.Type(1, std::string(kFirst) + "结果表明温度是主要因素，气温起决定作用。");
+  view_.Type(1, std::string(kFirst) + "结果表明温度是主要因素、气温起决定作用。");
   EXPECT_EQ(view_.Box(kBestOf), best);
   EXPECT_EQ(view_.textsSet[kBestOf], sets);
   EXPECT_NE(view_.Text(ShareName(kBestOf)), "重合 0%");

@@ -64,8 +64,8 @@ TEST(ControlTable, TheFifthResultIsOneMoreRowThatFitsASmallScreen) {
     if (InFifthResultRow(control))
       row.insert(control.name);
   }
-  EXPECT_EQ(row,
-            (std::set<std::string>{"编辑框6", "分组框6", "标签6", "标签7", "重合标签6", "按钮7"}));
+  EXPECT_EQ(row, (std::set<std::string>{"编辑框6", "原因标签6", "分组框6", "标签6", "标签7",
+                                        "重合标签6", "按钮7"}));
   EXPECT_EQ(FindControl(MainControls(), "分组框6")->text, std::string_view("参考五"));
   EXPECT_EQ(FindControl(MainControls(), "标签7")->text, std::string_view("逐句择优"));
   // 1366 x 768 less a taskbar of 48 pixels.
@@ -163,7 +163,7 @@ TEST(ControlTable, TheSettingsWindowIsGroupedByService) {
         "标签5"}},
       {"第二翻译服务",
        {"标签6", "选择框2", "标签7", "编辑框4", "标签8", "编辑框5", "显示框2", "按钮3", "标签9"}},
-      {"保留与隐私", {"标签10", "编辑框6", "复选框2"}},
+      {"保留与隐私", {"标签10", "编辑框6", "标签11", "复选框2"}},
       {nullptr, {"版本标签", "按钮2", "按钮4"}},
   };
   std::vector<std::string> inOrder;
@@ -313,8 +313,14 @@ TEST(ControlTable, ExtraRoomGoesToTheBoxesAndGroupsStayBesideThem) {
       int heights = 0;
       for (int number = 1; number <= boxes; ++number) {
         SCOPED_TRACE(number);
-        const LayoutRect box = Place(BoxName(number), client, fifthResult);
+        LayoutRect box = Place(BoxName(number), client, fifthResult);
         const LayoutRect group = Place(GroupName(number), client, fifthResult);
+        // A result box's reason line has the strip under it, as wide as the box.
+        if (number > 1) {
+          const LayoutRect reason = Place(ReasonName(number), client, fifthResult);
+          EXPECT_EQ(reason, (LayoutRect{box.left, box.top + box.height, box.width, 14}));
+          box.height += reason.height;  // the row
+        }
         // The boxes fill the width left of the groups and share the extra height evenly.
         EXPECT_EQ(box.left, 8);
         EXPECT_EQ(box.width, 627 + extraWidth);
@@ -333,7 +339,7 @@ TEST(ControlTable, ExtraRoomGoesToTheBoxesAndGroupsStayBesideThem) {
       }
       EXPECT_EQ(heights, boxes * 93 + extraHeight);
       EXPECT_EQ(Place(BoxName(1), client, fifthResult).top, 8);
-      const LayoutRect last = Place(BoxName(boxes), client, fifthResult);
+      const LayoutRect last = Place(ReasonName(boxes), client, fifthResult);
       EXPECT_EQ(last.top + last.height, client.height - 5);
       EXPECT_EQ(Place("按钮6", client, fifthResult), (LayoutRect{644 + extraWidth, 8, 63, 25}));
       // What sits in a group box moves with it.

@@ -223,12 +223,11 @@ TEST_F(HistoryFlowTest, ASecondPressOfTheSameTextIsAnsweredFromHistoryAndCostsNo
   Open();  // the cache outlives the program
   Press("同一段论文再修改一次。");
   EXPECT_EQ(Requests(), sent);
+  // The versions as before, and beside each the line that says they cost nothing.
   for (int box = 2; box <= 5; ++box) {
-    EXPECT_EQ(view_->Box(box),
-              first[static_cast<std::size_t>(box)] + "\r\n" + jobs::FromHistoryLine())
-        << box;
+    EXPECT_EQ(view_->Box(box), first[static_cast<std::size_t>(box)]) << box;
+    EXPECT_EQ(view_->Text(ReasonName(box)), jobs::FromHistoryLine()) << box;
   }
-  // 参考五 is composed from the versions themselves, without their status lines.
   EXPECT_EQ(view_->Box(6).find(jobs::FromHistoryLine()), std::string::npos);
   EXPECT_EQ(config::LoadUsage().baidu, used);
 }

@@ -15,6 +15,8 @@
 #include "app/window_texts.h"
 #include "config/config.h"
 #include "fake_views.h"
+#include "jobs/job_texts.h"
+#include "store/local_store.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 #include "support/mangling_engine.h"
@@ -100,13 +102,40 @@ TEST_F(KeptItemsFlowTest, APressSaysHowManyItemsWereKeptAndUnderlinesThemUntilTh
   EXPECT_EQ(view_.Text(kKeptItemsLabel), "");
 }
 
+TEST_F(KeptItemsFlowTest, ItemsAreFoundAsTheTextTravelledAndMissingTermsAreNamedOnce) {
+  folder_.Append("[Options]\r\nKeepTerms=" + *text::Utf8ToGb18030("碳达峰；AI；碳达峰，OpenAI") +
+                 "\r\n");
+  Open();
+  // A PDF's page broke the line inside "deep learning": it travels joined, as one item, and
+  // is underlined across the break where the box shows it.
+  const std::string source =
+      "本文提出的方法基于深度神经网络模型并结合注意力机制用于deep\r\nlearning任务，OpenAI效果良好"
+      "。";
+  ASSERT_TRUE(Press(source));
+  EXPECT_EQ(view_.keptMarks, (std::vector<text::SharedRun>{{27, 41}, {44, 50}}));
+  // "AI" is not found inside "OpenAI"; 碳达峰, typed twice, is named once.
+  EXPECT_EQ(view_.Text(kKeptItemsLabel), "已保留 2 处；未找到的保留词语：碳达峰、AI");
+  // The versions came back as one paragraph, and 参考五 is lined up with it.
+  EXPECT_EQ(
+      view_.Box(2),
+      "本文提出的方法基于深度神经网络模型并结合注意力机制用于deep learning任务，OpenAI效果良好。");
+  EXPECT_EQ(view_.Box(6), view_.Box(2));
+
+  // Only terms, none found: the label still names them.
+  view_.Type(1, "没有任何术语的句子。");
+  EXPECT_EQ(view_.Text(kKeptItemsLabel), "");
+  ASSERT_TRUE(Press("没有任何术语的句子。"));
+  EXPECT_TRUE(view_.keptMarks.empty());
+  EXPECT_EQ(view_.Text(kKeptItemsLabel), "未找到的保留词语：碳达峰、AI、OpenAI");
+}
+
 TEST_F(KeptItemsFlowTest, WithTheSwitchOffOnlyTheUsersTermsAreKept) {
   folder_.Append("[Options]\r\nKeepTechnicalText=0\r\nKeepTerms=" +
                  *text::Utf8ToGb18030("碳达峰；大 模型") + "\r\n");
   Open();
   EXPECT_EQ(presenter_->KeepRules(), (text::KeepRules{false, {"碳达峰", "大 模型"}}));
   ASSERT_TRUE(Press("实现碳达峰的LLM路径"));
-  EXPECT_EQ(view_.Text(kKeptItemsLabel), KeptItemsNotice(1));
+  EXPECT_EQ(view_.Text(kKeptItemsLabel), KeptItemsNotice(1, {"大 模型"}));
   EXPECT_EQ(view_.keptMarks, (std::vector<text::SharedRun>{{2, 5}}));
   for (const std::string& q : BaiduQueries()) {
     EXPECT_EQ(q.find("碳达峰"), std::string::npos) << q;
@@ -136,7 +165,7 @@ TEST_F(KeptItemsFlowTest, TheSettingsWindowShowsSavesAndPutsTheRowsIntoForce) {
   EXPECT_EQ(config::LoadKeepRules(), saved);
   EXPECT_EQ(presenter_->KeepRules(), saved);
   ASSERT_TRUE(Press("推进碳达峰行动与GPT-4"));
-  EXPECT_EQ(view_.Text(kKeptItemsLabel), KeptItemsNotice(1));
+  EXPECT_EQ(view_.Text(kKeptItemsLabel), "已保留 1 处；未找到的保留词语：双碳、大 模型");
 
   // Opened again, the window shows what was saved.
   view_.onSettings = [](SettingsReason, SettingsTarget& target) {
@@ -153,14 +182,57 @@ TEST_F(KeptItemsFlowTest, AVersionThatLostAnItemSaysWhichAndStillShows) {
   baidu_.SetTranslation([](std::string_view, std::string_view, std::string_view line) {
     return sorvel::testing::Mangle(line, {.dropFirst = true});
   });
+  folder_.Append("[Options]\r\nMatchRun=5\r\n");  // short runs, to see what is measured
   Open();
-  ASSERT_TRUE(Press("模型LLM在2.5%的样本中"));
-  EXPECT_EQ(view_.Box(2), "模型在的样本中\r\n未能保留：LLM、2.5%");
+  ASSERT_TRUE(Press("模型LLM在2.5%的全部样本中"));
+  // The reason line stands beside the box, never in its text: 复制 copies the version alone,
+  // and 重合 and the marking measure the version alone.
+  EXPECT_EQ(view_.Box(2), "模型在的全部样本中");
+  EXPECT_EQ(view_.Text(ReasonName(2)), "未能保留：LLM、2.5%");
+  EXPECT_EQ(testing::U8(presenter_->Reason(2)), "未能保留：LLM、2.5%");
+  EXPECT_EQ(view_.Text(ReasonName(3)), "");
+  presenter_->CopyClicked(2);
+  ASSERT_TRUE(view_.clipboard.has_value());
+  EXPECT_EQ(testing::U8(*view_.clipboard), "模型在的全部样本中");
+  // "的全部样本中" of 9 characters: with the reason line's 14 it would be 26%.
+  EXPECT_EQ(view_.Text(ShareName(2)), "重合 67%");
+  EXPECT_EQ(view_.marks[2], (std::vector<text::SharedRun>{{3, 9}}));
+  // 参考五 comes from 参考二, which kept everything; its own check finds nothing amiss.
+  EXPECT_EQ(view_.Box(6), "模型LLM在2.5%的全部样本中");
+  EXPECT_EQ(view_.Text(ReasonName(6)), "");
+  // An edit of the box is the user's: the box holds no reason line to step around.
+  view_.Type(2, "模型在的全部样本中。");
+  EXPECT_EQ(view_.Box(2), "模型在的全部样本中。");
+  // The next press clears the reason lines until its own versions arrive.
+  presenter_->ModifyClicked();
+  EXPECT_EQ(view_.Text(ReasonName(2)), "");
+  ASSERT_TRUE(view_.PumpUntil([&] { return !presenter_->Engine().Busy(); }));
+  // The same passage again: where the build keeps a store, its answers come from the cache,
+  // and the line beside the box says so before the reason line.
+  const std::string cached =
+      store::LocalStore::Available() ? jobs::FromHistoryLine() + "；" : std::string();
+  EXPECT_EQ(view_.Text(ReasonName(2)), cached + "未能保留：LLM、2.5%");
+  view_.Type(1, "模型LLM在2.5%的全部样本中");
   EXPECT_EQ(presenter_->LostItems(2), (std::vector<std::string>{"LLM", "2.5%"}));
   EXPECT_TRUE(presenter_->LostItems(3).empty());
   EXPECT_EQ(presenter_->LostItems(4), (std::vector<std::string>{"LLM"}));
   EXPECT_EQ(presenter_->LostItems(5), (std::vector<std::string>{"LLM"}));
   EXPECT_TRUE(presenter_->LostItems(1).empty());
+}
+
+TEST_F(KeptItemsFlowTest, BestOfSentencesChecksItsOwnKeptItemsByTheSameLabel) {
+  Open();
+  view_.Type(1, "我们使用LLM生成文本。结果很好。");
+  // Every version lost "LLM": 参考五 cannot keep it either, and says so beside its box.
+  view_.Type(2, "我们用大模型生成文本。效果不错。");
+  view_.Type(3, "我们借助语言模型生成了文本。结果良好。");
+  ASSERT_FALSE(view_.Box(6).empty());
+  EXPECT_EQ(view_.Box(6).find("未能保留"), std::string::npos);
+  EXPECT_EQ(view_.Text(ReasonName(6)), "未能保留：LLM");
+  // A version that keeps it: 参考五 keeps it too, and the label is cleared.
+  view_.Type(4, "我们使用LLM生成了文本。结果良好。");
+  EXPECT_NE(view_.Box(6).find("LLM"), std::string::npos);
+  EXPECT_EQ(view_.Text(ReasonName(6)), "");
 }
 
 }  // namespace

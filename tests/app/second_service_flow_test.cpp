@@ -160,11 +160,11 @@ TEST_F(SecondServiceFlowTest, KeysCorrectedInTheSettingsWindowServeTheNextPress)
   EXPECT_TRUE(Press("你好", {Results("Tencent", "你好")[0], refused, refused, refused}));
   SaveInSettingsWindow(kTencentItem, FakeTencentService::kSecretId, FakeTencentService::kSecretKey);
   // 参考一 goes through Baidu alone, whose answers the first press kept: nothing is sent for it
-  // (where the build keeps a store).
-  auto expected = Results("Tencent", "你好");
-  if (store::LocalStore::Available())
-    expected[0] += "\r\n" + jobs::FromHistoryLine();
-  EXPECT_TRUE(Press("你好", expected));
+  // (where the build keeps a store), and the line beside it says so.
+  EXPECT_TRUE(Press("你好", Results("Tencent", "你好")));
+  if (store::LocalStore::Available()) {
+    EXPECT_EQ(view_.Text(ReasonName(2)), jobs::FromHistoryLine());
+  }
   EXPECT_EQ(sogou_.RequestCount(), 0u);
 }
 

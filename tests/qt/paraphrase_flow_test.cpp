@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 #include "support/fake_tencent_service.h"
+#include "support/mangling_engine.h"
 #include "text/encoding.h"
 #include "text/stand_ins.h"
 #include "ui_fixture.h"
@@ -129,6 +131,30 @@ TEST_F(ParaphraseFlowTest, AWholeJobFillsAllFourBoxes) {
     for (const auto& request : baidu_.Requests())
       EXPECT_EQ(request.FormField("appid"), FakeBaiduService::kAppId);
   }
+}
+
+// A version that lost kept items: the box holds the version, the reason line stands in its
+// own label under the box, and 复制 copies the version alone.
+TEST_F(ParaphraseFlowTest, AReasonLineStandsUnderItsBoxNotInIt) {
+  StoreCredentials();
+  StoreEndpoints();
+  baidu_.SetTranslation([](std::string_view, std::string_view, std::string_view line) {
+    return sorvel::testing::Mangle(line, {.dropFirst = true});
+  });
+  MainWindow window;
+  window.show();
+  SetSource(window, "模型LLM在2.5%的样本中");
+  ClickModify(window);
+  auto* reason = Child<QLabel>(window, QStringLiteral("原因标签2"));
+  ASSERT_TRUE(WaitUntil([&] { return !reason->text().isEmpty(); }));
+  EXPECT_EQ(reason->text(), QStringLiteral("未能保留：LLM、2.5%"));
+  EXPECT_EQ(BoxUtf8(window, 2).find("未能保留"), std::string::npos);
+  auto* box = Child<TextBox>(window, QStringLiteral("编辑框2"));
+  EXPECT_EQ(reason->geometry().top(), box->geometry().bottom() + 1);
+  EXPECT_EQ(reason->geometry().width(), box->geometry().width());
+  Child<QPushButton>(window, QStringLiteral("按钮2"))->click();
+  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromStdU16String(window.BoxText(2)));
+  EXPECT_TRUE(WaitUntil([&] { return !window.Engine().Busy(); }));
 }
 
 TEST_F(ParaphraseFlowTest, ModifyWithoutCredentialsOpensTheSettingsWindowAndStartsNothing) {

@@ -66,9 +66,9 @@ TEST_F(WindowGrowthTest, ExtraRoomGoesToTheBoxesAndGroupsStayBesideThem) {
   // Back at the first size, everything stands exactly where the fixed layout put it.
   window.resize(kFirstSize);
   ASSERT_TRUE(WaitUntil([&] { return window.size() == kFirstSize; }));
-  EXPECT_EQ(BoxRect(window, 3), QRect(8, 200, 627, 93));
+  EXPECT_EQ(BoxRect(window, 3), QRect(8, 200, 627, 79));  // its reason line under it
   EXPECT_EQ(GroupRect(window, 5), QRect(640, 405, 70, 75));
-  EXPECT_EQ(BoxRect(window, 6), QRect(8, 488, 627, 93));
+  EXPECT_EQ(BoxRect(window, 6), QRect(8, 488, 627, 79));
   EXPECT_EQ(GroupRect(window, 6), QRect(640, 488, 70, 93));
   // It never gets smaller than that.
   window.resize(400, 300);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "jobs/job_texts.h"
 #include "net/http_request.h"
 #include "services/common/leg_notices.h"
 #include "services/tencent/tc3_signature.h"
@@ -305,6 +306,20 @@ TEST_F(TencentLegTest, ChargedTranslationsCountAlsoWhenAStopOrATooLongAnswerFoll
   });
   EXPECT_EQ(Translate(Direction::ChineseToEnglish, "香蕉和梨").status, Status::kStopped);
   EXPECT_EQ(reported.load(), 8u);
+}
+
+TEST_F(TencentLegTest, AnAnswerThatStaysTooLongCountsOnceAndEndsTheLegAfterThreeTries) {
+  std::atomic<std::size_t> reported{0};
+  run.settings.usageReport = [&](Service, std::size_t characters) { reported += characters; };
+  tencent.SetTranslation(
+      [](std::string_view, std::string_view, std::string_view) { return std::string(8000, 'x'); });
+  const LegResult result = Translate(Direction::ChineseToEnglish, "苹果");
+  ASSERT_EQ(result.status, Status::kFailed);
+  EXPECT_EQ(result.text,
+            "腾讯云机器翻译返回错误（译文长度异常，连续 3 次），请稍后重新点击【修改】。");
+  EXPECT_TRUE(jobs::IsNoticeInsteadOfVersion(result.text));  // a message, never marked or composed
+  EXPECT_EQ(tencent.RequestCount(), 3u);
+  EXPECT_EQ(reported.load(), 2u);
 }
 
 TEST_F(TencentLegTest, ThePacerKeepsRequestsWithinTheServiceRate) {

@@ -64,6 +64,41 @@ TEST(KeptItemsTest, UserTermsWinLongestFirstAndWorkWithoutTheSwitch) {
             (std::vector<std::string>{"碳达峰", "LLM", "大 模型", "GPT-4"}));
 }
 
+TEST(KeptItemsTest, LatinAndDigitTermsAreKeptOnlyAsWordsOfTheirOwn) {
+  const KeepRules rules{false, {"AI", "5G", "β-2", "碳中和"}};
+  EXPECT_EQ(ItemsOf("AI与OpenAI、AIGC和5G，不是15G或5GHz；β-2与碳中和目标", rules),
+            (std::vector<std::string>{"AI", "5G", "β-2", "碳中和"}));
+  // Beside ideographs and punctuation a Latin term is a word of its own.
+  EXPECT_EQ(ItemsOf("用AI。(AI)", rules), (std::vector<std::string>{"AI", "AI"}));
+  EXPECT_EQ(TermsNotFound("OpenAI的5G网络", rules.terms),
+            (std::vector<std::string>{"AI", "β-2", "碳中和"}));
+}
+
+struct TermListCase {
+  const char* what;
+  const char* typed;
+  std::vector<std::string> terms;
+};
+
+TEST(KeptItemsTest, TermListsSplitAsStudentsTypeThem) {
+  const TermListCase cases[] = {
+      {"every separator",
+       " 碳达峰；碳中和;大 模型、LLM\r\n\n双碳 ，碳排放,CCUS ；碳达峰",
+       {"碳达峰", "碳中和", "大 模型", "LLM", "双碳", "碳排放", "CCUS"}},
+      {"separators only", "；;、，,\r\n　", {}},
+      {"a term with a comma inside, in quotes",
+       "“碳达峰，碳中和”；\"Smith, Jones\", 「甲、乙」；『丙;丁』",
+       {"碳达峰，碳中和", "Smith, Jones", "甲、乙", "丙;丁"}},
+      {"what follows a closing quote up to the separator is dropped",
+       "“甲，乙”丙；丁",
+       {"甲，乙", "丁"}},
+      {"an unclosed quote is text like any other", "“甲，乙", {"“甲", "乙"}},
+      {"a quote inside a term is no quote", "a“b，c”", {"a“b", "c”"}},
+  };
+  for (const TermListCase& c : cases)
+    EXPECT_EQ(SplitKeepTerms(c.typed), c.terms) << c.what;
+}
+
 TEST(KeptItemsTest, TermListsSplitAndJoin) {
   EXPECT_EQ(SplitKeepTerms(" 碳达峰；碳中和;大 模型、LLM\r\n\n双碳 ；碳达峰"),
             (std::vector<std::string>{"碳达峰", "碳中和", "大 模型", "LLM", "双碳"}));
@@ -71,6 +106,10 @@ TEST(KeptItemsTest, TermListsSplitAndJoin) {
   EXPECT_EQ(JoinKeepTerms({"碳达峰", "大 模型"}), "碳达峰；大 模型");
   EXPECT_EQ(SplitKeepTerms(JoinKeepTerms({"a b", "碳中和"})),
             (std::vector<std::string>{"a b", "碳中和"}));
+  // A term with a separator inside goes in quotes it does not hold, and reads back whole.
+  const std::vector<std::string> separated = {"碳达峰，碳中和", "say “a, b”", "x;y"};
+  EXPECT_EQ(JoinKeepTerms(separated), "“碳达峰，碳中和”；\"say “a, b”\"；“x;y”");
+  EXPECT_EQ(SplitKeepTerms(JoinKeepTerms(separated)), separated);
 }
 
 }  // namespace

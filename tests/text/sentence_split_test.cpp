@@ -45,11 +45,43 @@ TEST(SentenceSplitTest, SentencesEndAfterTheirEndsAndClosingMarks) {
        {"第一句。", "第二句没有结尾"}},
       {"leading and trailing white space are no part of it", "\u3000\u3000开头。 ", {"开头。"}},
       {"white space only", " \u3000 ", {}},
+      {"abbreviations end nothing",
+       "Smith et al. 提出，e.g. 召回率，i.e. 查全率，cf. 文献，见Fig. 3、Eq. (2)、Tab. 1、No. 5、"
+       "A vs. B、pp. 3–5、Vol. 2。下一句",
+       {"Smith et al. 提出，e.g. 召回率，i.e. 查全率，cf. 文献，见Fig. 3、Eq. (2)、Tab. 1、No. 5、"
+        "A vs. B、pp. 3–5、Vol. 2。",
+        "下一句"}},
+      {"an abbreviation's case does not matter, a word that only ends like one does",
+       "见FIG. 2。A total. 然后",
+       {"见FIG. 2。", "A total. ", "然后"}},
+      {"initials before a name end nothing; a capital at a sentence's end does",
+       "Z. Wang 与J. R. Smith 给出了v2.1.3版。维生素C. 下一句",
+       {"Z. Wang 与J. R. Smith 给出了v2.1.3版。", "维生素C. ", "下一句"}},
+      {"a decimal and a version number end nothing",
+       "提高了3.5%。v2.0. 发布",
+       {"提高了3.5%。", "v2.0. ", "发布"}},
   };
   for (const SentenceCase& c : cases) {
     const std::u16string text = Utf8ToUtf16(c.text);
     EXPECT_EQ(Pieces(text, SplitSentences(text)), c.sentences) << c.what;
   }
+}
+
+TEST(SentenceSplitTest, NoSentenceEndsInsideAKeptItem) {
+  const std::u16string text = u"已被证实(Smith et al., 2020)。术语A。B之后。";
+  // The citation, and a term that holds an end of its own and one at its last character.
+  const TextSpan kept[] = {{4, 24}, {27, 30}};
+  ASSERT_EQ(text.substr(4, 20), u"(Smith et al., 2020)");
+  ASSERT_EQ(text.substr(27, 3), u"A。B");
+  EXPECT_EQ(Pieces(text, SplitSentences(text, kept)),
+            (std::vector<std::string>{"已被证实(Smith et al., 2020)。", "术语A。B之后。"}));
+  // In a text of paragraphs the items' offsets are the whole text's.
+  const std::u16string two = u"第一段。\n" + text;
+  const TextSpan moved[] = {{9, 29}, {32, 35}};
+  const std::vector<TextParagraph> paragraphs = SplitParagraphs(two, moved);
+  ASSERT_EQ(paragraphs.size(), 2u);
+  EXPECT_EQ(Pieces(two, paragraphs[1].sentences),
+            (std::vector<std::string>{"已被证实(Smith et al., 2020)。", "术语A。B之后。"}));
 }
 
 TEST(SentenceSplitTest, ParagraphsAreTheLinesWithText) {

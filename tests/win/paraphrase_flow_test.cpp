@@ -17,6 +17,7 @@
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 #include "support/fake_tencent_service.h"
+#include "support/mangling_engine.h"
 #include "text/encoding.h"
 #include "text/stand_ins.h"
 #include "win/main_window.h"
@@ -29,6 +30,7 @@ namespace {
 using sorvel::testing::FakeBaiduService;
 using sorvel::testing::FakeSogouService;
 using sorvel::testing::FakeTencentService;
+using testing::PlaceOf;
 using testing::PumpUntil;
 using testing::TextOf;
 using namespace std::chrono_literals;
@@ -133,6 +135,28 @@ TEST_F(ParaphraseFlowTest, AWholeJobFillsAllFourBoxesAndTheirCounters) {
 
 // With Tencent chosen in Config.ini it takes Sogou's place in 参考二..四 and Sogou hears
 // nothing; choosing Sogou in the settings window serves the next press without a restart.
+// A version that lost kept items: the box holds the version, the reason line stands in its
+// own label under the box.
+TEST_F(ParaphraseFlowTest, AReasonLineStandsUnderItsBoxNotInIt) {
+  StoreSetUp();
+  baidu_.SetTranslation([](std::string_view, std::string_view, std::string_view line) {
+    return sorvel::testing::Mangle(line, {.dropFirst = true});
+  });
+  MainWindow window;
+  SetSource(window, "模型LLM在2.5%的样本中");
+  ClickModify(window);
+  const HWND reason = window.Control("原因标签2");
+  ASSERT_TRUE(PumpUntil([&] { return !TextOf(reason).empty(); }));
+  EXPECT_EQ(TextOf(reason), L"未能保留：LLM、2.5%");
+  EXPECT_EQ(BoxUtf8(window, 2).find("未能保留"), std::string::npos);
+  const RECT box = PlaceOf(window.Control("编辑框2"));
+  const RECT line = PlaceOf(reason);
+  EXPECT_EQ(line.top, box.bottom);
+  EXPECT_EQ(line.left, box.left);
+  EXPECT_EQ(line.right, box.right);
+  EXPECT_TRUE(PumpUntil([&] { return !window.Engine().Busy(); }));
+}
+
 TEST_F(ParaphraseFlowTest, TheSecondServiceFromConfigIniAndFromTheSettingsWindow) {
   FakeTencentService tencent;
   StoreCredentials();

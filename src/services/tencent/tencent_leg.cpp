@@ -1,6 +1,7 @@
 #include "services/tencent/tencent_leg.h"
 
 #include <chrono>
+#include <string>
 #include <utility>
 
 #include "net/http_request.h"
@@ -22,6 +23,15 @@ constexpr char kContentType[] = "application/json; charset=utf-8";
 constexpr char kService[] = "tmt";
 constexpr char kAction[] = "TextTranslate";
 constexpr char kVersion[] = "2018-03-21";
+
+// A translation far longer than its source comes back the same however often it is asked
+// for: after this many in a row the leg ends with a message instead of paying on.
+constexpr int kTooLongTries = 3;
+
+std::string TooLongMessage() {
+  return "腾讯云机器翻译返回错误（译文长度异常，连续 " + std::to_string(kTooLongTries) +
+         " 次），请稍后重新点击【修改】。";
+}
 
 std::size_t CountCodePoints(std::string_view utf8) {
   std::size_t count = 0;
@@ -67,6 +77,8 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
   RetryPause pause(settings.firstPause, settings.maxPause);
   RequestPacer::Turn turn =
       settings.tencentPacer ? settings.tencentPacer->Join() : RequestPacer::Turn();
+  int tooLongInARow = 0;
+  bool tooLongCounted = false;
   for (int tryNumber = 1;; ++tryNumber) {
     if (!turn.Wait(context.stop))
       return LegResult::Stopped();
@@ -82,6 +94,15 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
     if (!outcome.failure.Failed())
       billed = answer.kind == TencentAnswer::Kind::kTranslated ||
                (answer.kind != TencentAnswer::Kind::kError && billed);
+    // A piece's too-long answers count once, not once a try.
+    const bool tooLong =
+        answer.kind == TencentAnswer::Kind::kTranslated && !text::FitsSource(text, answer.text);
+    if (tooLong) {
+      billed = billed && !tooLongCounted;
+      tooLongCounted = true;
+    } else {
+      tooLongInARow = 0;
+    }
     if (billed && settings.usageReport)
       settings.usageReport(accounts::Service::kTencent, CountCodePoints(text));
     if (context.stop.stop_requested())
@@ -94,9 +115,14 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
     if (answer.kind == TencentAnswer::Kind::kTranslated) {
       turn.Answered();
       // A translation far longer than its source is a failed try.
-      if (std::string translation = answer.text; text::FitsSource(text, translation))
-        return LegResult::Translated(std::move(translation));
+      if (!tooLong)
+        return LegResult::Translated(answer.text);
       reason = ServiceReason(RetryCause::kTooLongTranslation, {});
+      if (++tooLongInARow >= kTooLongTries) {
+        context.ReportFailedTry(accounts::Service::kTencent, direction, tryNumber, tryStart,
+                                reason);
+        return LegResult::Failed(TooLongMessage());
+      }
     } else if (answer.kind == TencentAnswer::Kind::kError) {
       const RetryReason busy =
           ServiceReason(RetryCause::kServiceBusy, answer.text, accounts::Service::kTencent);
