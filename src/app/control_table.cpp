@@ -84,8 +84,9 @@ const ControlEntry kSettingsControls[] = {
     {"编辑框5", 105, kSecretField, nullptr, At(110, 300, 200, 25), "", kGui},
     {"显示框2", 702, kRevealToggle, nullptr, At(314, 300, 46, 25), "显示", kGui},
     {"按钮3", 203, kButton, nullptr, At(110, 332, 130, 26), "获取腾讯云密钥", kGui},
-    // The program's version, small, in the free space right of 获取腾讯云密钥.
-    {"版本标签", 311, kCentredLabel, nullptr, At(250, 335, 110, 20), kVersionLine, kShare},
+    // The program's version and licence, small, on two lines in the free space right of
+    // 获取腾讯云密钥.
+    {"版本标签", 311, kCentredLabel, nullptr, At(250, 332, 110, 28), kVersionLine, kShare},
     {"标签9", 309, kLeftLabel, nullptr, At(23, 362, 337, 20), "", kGui},
     // What must come back from the round trips as typed: the user's terms and the switch for
     // the technical items.

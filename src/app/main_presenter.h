@@ -55,6 +55,9 @@ class MainPresenter final : public SettingsTarget {
   // 参数设置: the settings window, modal; returns when it has closed.
   void SettingsClicked();
   void TimerElapsed(int timer);
+  // F1: the user guide, opened by the desktop (the browser) from where the program was
+  // installed; a message says so when it is not there.
+  void GuideRequested();
   // The UI thread's turn to carry out what workers asked of the boxes.
   void BridgeWoken();
   // What a tooltip over 参考五 says at the UTF-16 offset of its text: the result the sentence

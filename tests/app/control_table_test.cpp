@@ -139,7 +139,8 @@ TEST(ControlTable, TheSettingsWindowShowsTheVersionCMakeWasGiven) {
     const ControlTable table = SettingsControls(reason);
     const ControlEntry* line = FindControl(table, "版本标签");
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(std::string(line->text), std::string("Sorvel ") + SORVEL_PROJECT_VERSION);
+    EXPECT_EQ(std::string(line->text),
+              std::string("Sorvel ") + SORVEL_PROJECT_VERSION + "\nGPL-3.0-or-later");
     EXPECT_EQ(line->font, FontRole::kShare);  // a small line, not a row of its own
     // It fits in the client area (outer size less a 3-pixel frame and a 22-pixel caption)
     // and covers no other control.
