@@ -47,7 +47,7 @@ std::string FileUrl(const std::filesystem::path& file) {
   const std::u8string generic = file.generic_u8string();
   // /usr/...: file:///usr/...; C:/...: file:///C:/...; a Windows share //host/share/...:
   // file://host/share/...
-  std::string url = generic.starts_with(u8"//") ? "file:"
+  std::string url = generic.starts_with(u8"//")  ? "file:"
                     : generic.starts_with(u8"/") ? "file://"
                                                  : "file:///";
   for (const char8_t c : generic) {
