@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the real main window offscreen, with a sample passage and four sample results,
-# into docs/screenshot.png (the README's picture). Run it again whenever the window changes.
+# into docs/screenshot.png (the README's and the user guide's picture), and the settings window
+# into docs/screenshot-settings.png (the user guide's). Run it again whenever a window changes.
 # Builds only what it needs, in a folder of its own (build-screenshot).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,5 +11,6 @@ cmake -S "$root" -B "$build" -G Ninja -DSORVEL_BUILD_UI=ON -DSORVEL_BUILD_TESTS=
   -DSORVEL_BUILD_BENCH=OFF -DSORVEL_SANITIZE= >/dev/null
 cmake --build "$build" --target sorvel_screenshot -j"$(nproc)" >/dev/null
 mkdir -p "$root/docs"
-QT_QPA_PLATFORM=offscreen "$build/tools/sorvel_screenshot" "$root/docs/screenshot.png"
+QT_QPA_PLATFORM=offscreen "$build/tools/sorvel_screenshot" "$root/docs/screenshot.png" \
+  "$root/docs/screenshot-settings.png"
 echo "$root/docs/screenshot.png"

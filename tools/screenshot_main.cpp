@@ -1,6 +1,7 @@
 // Renders the real main window, offscreen, with a sample passage in the source box and
-// four sample rewordings in the result boxes, into a PNG for the README.
-// Usage: sorvel_screenshot <output.png>   (scripts/screenshot.sh runs it)
+// four sample rewordings in the result boxes, into a PNG for the README and the user guide;
+// with a second file, the settings window as it first opens too (for the user guide).
+// Usage: sorvel_screenshot <main.png> [settings.png]   (scripts/screenshot.sh runs it)
 
 #include <QApplication>
 #include <QDir>
@@ -11,12 +12,13 @@
 
 #include "config/config_location.h"
 #include "qt/main_window.h"
+#include "qt/settings_window.h"
 #include "screenshot_texts.h"
 #include "text/encoding.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output.png>\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s <main.png> [settings.png]\n", argv[0]);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -37,11 +39,18 @@ int main(int argc, char** argv) {
   window.setFocus();  // no blinking caret or focus frame in the picture
   QApplication::processEvents();
 
-  const QPixmap shot = window.grab();
-  const bool saved = shot.save(QString::fromLocal8Bit(argv[1]), "PNG");
+  bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG");
+  if (saved && argc == 3) {
+    // Shown without its modal loop, so that it can be grabbed; nothing is saved from it.
+    sorvel::qt::SettingsWindow settings(window.Presenter(), &window,
+                                        sorvel::app::SettingsReason::kAsked);
+    settings.show();
+    QApplication::processEvents();
+    saved = settings.grab().save(QString::fromLocal8Bit(argv[2]), "PNG");
+  }
   sorvel::config::SetProgramFolderForTesting({});
   if (!saved) {
-    std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    std::fprintf(stderr, "cannot write the pictures\n");
     return 1;
   }
   return 0;
