@@ -1,5 +1,6 @@
 #include "app/user_guide.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -44,7 +45,12 @@ std::optional<std::filesystem::path> FindUserGuide(const std::filesystem::path& 
 }
 
 std::string FileUrl(const std::filesystem::path& file) {
-  const std::u8string generic = file.generic_u8string();
+  // The path as written, with forward slashes where the backslash is the separator (Windows):
+  // a generic form would fold a share's two leading separators into one with some standard
+  // libraries. Elsewhere a backslash is part of a name and is escaped below.
+  std::u8string generic = file.u8string();
+  if constexpr (std::filesystem::path::preferred_separator == '\\')
+    std::replace(generic.begin(), generic.end(), u8'\\', u8'/');
   // /usr/...: file:///usr/...; C:/...: file:///C:/...; a Windows share //host/share/...:
   // file://host/share/...
   std::string url = generic.starts_with(u8"//")  ? "file:"

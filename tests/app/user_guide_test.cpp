@@ -86,6 +86,7 @@ TEST(UserGuideTest, FileUrlKeepsCharactersAndEscapesWhatAnAddressCannotHold) {
   const Case posix[] = {
       {"/usr/share/doc/sorvel/使用说明.html", "file:///usr/share/doc/sorvel/使用说明.html"},
       {"/home/张 三/下载/#1 100%?.html", "file:///home/张%20三/下载/%231%20100%25%3F.html"},
+      {"/home/a\\b/使用说明.html", "file:///home/a%5Cb/使用说明.html"},  // a name's backslash
   };
   const Case windows[] = {
       {"C:\\Users\\张 三\\AppData\\Local\\Programs\\Sorvel\\使用说明.html",
