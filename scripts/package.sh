@@ -19,9 +19,12 @@ bash "$root/scripts/setup.sh" "$root/scripts/packages.txt" "$root/scripts/packag
 export SORVEL_WERROR=${SORVEL_WERROR:-ON}
 build=$(SORVEL_TARGETS="sorvel sorvel_icons sorvel_package_docs sorvel_user_guide" \
   bash "$root/scripts/build.sh" | tail -n 1)
-exe_dir=$(SORVEL_WINDOWS_TARGETS="sorvel_win_app sorvel_user_guide" \
-  bash "$root/scripts/build-windows.sh" | tail -n 1)
+SORVEL_WINDOWS_TARGETS="sorvel_win_app sorvel_user_guide" bash "$root/scripts/build-windows.sh" \
+  >/dev/null
 windows_build="$root/build-windows"
+# Named, not searched for: the stripped copy made below is a Sorvel.exe too.
+exe_dir="$windows_build/src/win"
+[ -f "$exe_dir/Sorvel.exe" ] || { echo "package.sh: no $exe_dir/Sorvel.exe" >&2; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "package.sh: no project version in $build" >&2; exit 1; }
 

@@ -218,12 +218,14 @@ echo "Start-menu entry's target: $target"
 [[ "$target" == *'\AppData\Local\Programs\Sorvel\Sorvel.exe' ]] ||
   Fail "the Start-menu entry does not point at the installed Sorvel.exe"
 
-# The guide's entry: its target is the installed guide. Its name is not ASCII: the full path is
-# read where the shortcut stores it as UTF-16, else in its ANSI form (the name then as the
-# code page could write it, often as question marks).
+# The guide's entry: its target is the installed guide. Its name is not ASCII: Wine writes the
+# full path in the prefix's ANSI code page (the name as question marks) and the name itself in
+# UTF-16 among the path's items; Windows writes the full path in UTF-16 too.
 guide_target=$(python3 - "$guide_shortcut" <<'PY'
 import re, sys
 data = open(sys.argv[1], "rb").read()
+if "使用说明.html".encode("utf-16-le") not in data:
+    sys.exit(0)  # prints nothing: no entry for the guide
 for start in (0, 1):
     text = data[start:len(data) - (len(data) - start) % 2].decode("utf-16-le", "replace")
     found = re.findall(r"[A-Za-z]:\\[^\x00-\x1f\ufffd]*?使用说明\.html", text)
