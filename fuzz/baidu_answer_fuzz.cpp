@@ -9,17 +9,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view answer(reinterpret_cast<const char*>(data), size);
   // Decoding never grows a value by more than an invalid byte turned into U+FFFD (three bytes),
   // and the CR LF between values is paid for by their keys.
-  if (sorvel::engine::ExtractBaiduTranslation(answer).size() > 3 * size)
+  if (sorvel::services::ExtractBaiduTranslation(answer).size() > 3 * size)
     __builtin_trap();
   // A bounded reading stops within one converted run of escapes (4096 units, at most three
   // bytes each) after the bound.
   constexpr std::size_t kLimit = 64;
-  if (sorvel::engine::ExtractBaiduTranslation(answer, kLimit).size() > kLimit + 3 * 4096 + 16)
+  if (sorvel::services::ExtractBaiduTranslation(answer, kLimit).size() > kLimit + 3 * 4096 + 16)
     __builtin_trap();
-  (void)sorvel::engine::IsWholeBaiduAnswer(answer);
-  if (const auto code = sorvel::engine::BaiduErrorCode(answer)) {
-    (void)sorvel::engine::ClassifyBaiduError(*code);
-    (void)sorvel::engine::BaiduErrorMessage(*code);
+  (void)sorvel::services::IsWholeBaiduAnswer(answer);
+  if (const auto code = sorvel::services::BaiduErrorCode(answer)) {
+    (void)sorvel::services::ClassifyBaiduError(*code);
+    (void)sorvel::services::BaiduErrorMessage(*code);
   }
   return 0;
 }

@@ -167,9 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The answer reaches the reader as the UTF-8 bytes the service sent, as the form POST hands
   // them on.
-  if (!sorvel::engine::IsWholeBaiduAnswer(answer) || sorvel::engine::BaiduErrorCode(answer))
+  if (!sorvel::services::IsWholeBaiduAnswer(answer) || sorvel::services::BaiduErrorCode(answer))
     __builtin_trap();
-  if (sorvel::engine::ExtractBaiduTranslation(answer) != expected)
+  if (sorvel::services::ExtractBaiduTranslation(answer) != expected)
     __builtin_trap();
   return 0;
 }

@@ -7,10 +7,10 @@
 #include "services/sogou/sogou_answer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using sorvel::engine::CleanSogouTranslation;
-  using sorvel::engine::Direction;
+  using sorvel::services::CleanSogouTranslation;
+  using sorvel::services::Direction;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::string extracted = sorvel::engine::ExtractSogouTranslation(bytes);
+  const std::string extracted = sorvel::services::ExtractSogouTranslation(bytes);
   if (extracted.size() > bytes.size())
     __builtin_trap();
   // Decoding grows a value only by its raw line breaks turned into CR LF and its invalid bytes
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (CleanSogouTranslation(Direction::ChineseToEnglish, extracted).size() > 3 * extracted.size())
     __builtin_trap();
   // The Chinese result is never blank: the failure text stands in for nothing.
-  if (sorvel::engine::IsBlankTranslation(
+  if (sorvel::services::IsBlankTranslation(
           CleanSogouTranslation(Direction::EnglishToChinese, extracted)))
     __builtin_trap();
   return 0;

@@ -38,7 +38,7 @@ bool IsDate(std::string_view date) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace sorvel::engine;
+  using namespace sorvel::services;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::uint64_t seed = 0;
   if (bytes.size() >= sizeof seed) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-using sorvel::engine::TencentAnswer;
+using sorvel::services::TencentAnswer;
 
 // Valid UTF-8, a line break only as CR LF, no NUL.
 bool IsBoxText(std::string_view text) {
@@ -43,7 +43,7 @@ bool IsUsableCode(std::string_view code) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using sorvel::engine::ReadTencentAnswer;
+  using sorvel::services::ReadTencentAnswer;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   const TencentAnswer answer = ReadTencentAnswer(bytes);
@@ -65,14 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The request body escapes any text so that, read back as a translation, it is the text.
   const std::string body =
-      sorvel::engine::TencentRequestBody(sorvel::engine::Direction::ChineseToEnglish, bytes);
+      sorvel::services::TencentRequestBody(sorvel::services::Direction::ChineseToEnglish, bytes);
   constexpr std::string_view kStart = "{\"SourceText\":";
   if (!body.starts_with(kStart))
     __builtin_trap();
   const std::string echoed = "{\"Response\":{\"TargetText\":" + body.substr(kStart.size()) + "}";
   const TencentAnswer readBack = ReadTencentAnswer(echoed);
   if (readBack.kind != TencentAnswer::Kind::kTranslated ||
-      readBack.text != sorvel::engine::WithCrLf(sorvel::text::ValidUtf8(bytes)))
+      readBack.text != sorvel::services::WithCrLf(sorvel::text::ValidUtf8(bytes)))
     __builtin_trap();
   return 0;
 }

@@ -29,7 +29,9 @@
 #include "services/baidu/baidu_answer.h"
 #include "services/baidu/baidu_leg.h"
 #include "services/common/credentials.h"
-#include "services/common/engine_texts.h"
+
+#include "jobs/box_access.h"
+#include "jobs/job_settings.h"
 #include "services/common/leg_context.h"
 #include "services/sogou/sogou_answer.h"
 #include "services/sogou/sogou_leg.h"
@@ -41,9 +43,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using sorvel::engine::Direction;
-using sorvel::engine::JobId;
-using sorvel::engine::ResultBox;
+using sorvel::jobs::JobId;
+using sorvel::jobs::ResultBox;
+using sorvel::services::Direction;
 using sorvel::testing::FakeBaiduService;
 using sorvel::testing::FakeSogouService;
 
@@ -51,7 +53,7 @@ constexpr std::size_t kAnswerSize = std::size_t{30} << 20;
 constexpr char kSource[] = "ok";
 
 // Stops the leg at its first retry notice and notes the longest text written.
-class FirstNotice : public sorvel::engine::BoxAccess {
+class FirstNotice : public sorvel::jobs::BoxAccess {
  public:
   explicit FirstNotice(std::stop_source& stop) : stop_(stop) {}
   std::optional<std::string> ReadSource(JobId, std::stop_token) override { return kSource; }
@@ -144,8 +146,8 @@ std::string OneValue() {
   return FakeBaiduService::TranslationAnswer("zh", "en", {"ok"}, {std::string(kAnswerSize, 'a')});
 }
 
-sorvel::engine::EngineSettings Settings(const std::string& baiduUrl, const std::string& sogouUrl) {
-  sorvel::engine::EngineSettings settings;
+sorvel::jobs::JobSettings Settings(const std::string& baiduUrl, const std::string& sogouUrl) {
+  sorvel::jobs::JobSettings settings;
   settings.baiduUrl = baiduUrl;
   settings.sogouUrl = sogouUrl;
   settings.sogouTimeoutSeconds = 30;
@@ -155,14 +157,14 @@ sorvel::engine::EngineSettings Settings(const std::string& baiduUrl, const std::
 Figures BaiduTry(const std::string& url) {
   std::stop_source stop;
   FirstNotice boxes(stop);
-  const sorvel::engine::EngineSettings settings = Settings(url, "");
-  sorvel::engine::CredentialStore credentials;
+  const sorvel::jobs::JobSettings settings = Settings(url, "");
+  sorvel::services::CredentialStore credentials;
   credentials.Set({FakeBaiduService::kAppId, FakeBaiduService::kAppKey});
-  const sorvel::engine::LegContext context{settings, boxes, 1, ResultBox::Reference1,
-                                           stop.get_token()};
+  const sorvel::jobs::BoxNotices notices(boxes, 1, ResultBox::Reference1);
+  const sorvel::services::LegContext context{settings, notices, stop.get_token()};
   const auto start = Clock::now();
   const auto result =
-      sorvel::engine::BaiduLeg(Direction::ChineseToEnglish, kSource, "1", credentials, context);
+      sorvel::services::BaiduLeg(Direction::ChineseToEnglish, kSource, "1", credentials, context);
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   return {ms, 0, result.text.size(), boxes.Longest()};
 }
@@ -170,11 +172,11 @@ Figures BaiduTry(const std::string& url) {
 Figures SogouTry(const std::string& url) {
   std::stop_source stop;
   FirstNotice boxes(stop);
-  const sorvel::engine::EngineSettings settings = Settings("", url);
-  const sorvel::engine::LegContext context{settings, boxes, 1, ResultBox::Reference2,
-                                           stop.get_token()};
+  const sorvel::jobs::JobSettings settings = Settings("", url);
+  const sorvel::jobs::BoxNotices notices(boxes, 1, ResultBox::Reference2);
+  const sorvel::services::LegContext context{settings, notices, stop.get_token()};
   const auto start = Clock::now();
-  const auto result = sorvel::engine::SogouLeg(Direction::EnglishToChinese, kSource, context);
+  const auto result = sorvel::services::SogouLeg(Direction::EnglishToChinese, kSource, context);
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   return {ms, 0, result.text.size(), boxes.Longest()};
 }
@@ -231,7 +233,7 @@ int main() {
           label.c_str(), [&, make = make] { answer = make(); },
           [&] {
             return Timed([&] {
-              return sorvel::engine::ExtractBaiduTranslation(answer, bounded ? limit : SIZE_MAX)
+              return sorvel::services::ExtractBaiduTranslation(answer, bounded ? limit : SIZE_MAX)
                   .size();
             });
           });
@@ -247,12 +249,12 @@ int main() {
         [&] {
           return Timed([&] {
             if (bounded) {
-              return sorvel::engine::ReadSogouAnswer(Direction::EnglishToChinese, answer, limit)
+              return sorvel::services::ReadSogouAnswer(Direction::EnglishToChinese, answer, limit)
                   .value_or("")
                   .size();
             }
-            const std::string extracted = sorvel::engine::ExtractSogouTranslation(answer);
-            return sorvel::engine::CleanSogouTranslation(Direction::EnglishToChinese, extracted)
+            const std::string extracted = sorvel::services::ExtractSogouTranslation(answer);
+            return sorvel::services::CleanSogouTranslation(Direction::EnglishToChinese, extracted)
                 .size();
           });
         });

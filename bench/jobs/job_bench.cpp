@@ -24,8 +24,8 @@
 
 #include "jobs/paraphrase_job.h"
 #include "services/baidu/baidu_leg.h"
-#include "services/common/engine_texts.h"
 #include "services/common/leg_context.h"
+#include "services/common/leg_notices.h"
 #include "services/sogou/sogou_leg.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
@@ -34,10 +34,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using sorvel::engine::BoxAccess;
-using sorvel::engine::Direction;
-using sorvel::engine::JobId;
-using sorvel::engine::ResultBox;
+using sorvel::jobs::BoxAccess;
+using sorvel::jobs::JobId;
+using sorvel::jobs::ResultBox;
+using sorvel::services::Direction;
 using sorvel::testing::FakeBaiduService;
 using sorvel::testing::FakeSogouService;
 
@@ -49,8 +49,8 @@ class ResultClock : public BoxAccess {
   std::optional<std::string> ReadSource(JobId, std::stop_token) override { return source_; }
 
   void WriteResult(JobId, ResultBox box, std::string text, std::stop_token) override {
-    if (text == sorvel::engine::WaitingNotice() || text == sorvel::engine::LoadFailedNotice() ||
-        text == sorvel::engine::ModifyFailedNotice()) {
+    if (text == sorvel::services::WaitingNotice() || text == sorvel::services::LoadFailedNotice() ||
+        text == sorvel::services::ModifyFailedNotice()) {
       return;
     }
     std::lock_guard lock(mutex_);
@@ -114,9 +114,8 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-sorvel::engine::EngineSettings Settings(const FakeBaiduService& baidu,
-                                        const FakeSogouService& sogou) {
-  sorvel::engine::EngineSettings settings;
+sorvel::jobs::JobSettings Settings(const FakeBaiduService& baidu, const FakeSogouService& sogou) {
+  sorvel::jobs::JobSettings settings;
   settings.baiduUrl = baidu.Url();
   settings.sogouUrl = sogou.Url();
   settings.startDelay = 0ms;
@@ -133,14 +132,14 @@ int main(int argc, char** argv) {
   FakeBaiduService baidu;
   FakeSogouService sogou;
   const auto settings = Settings(baidu, sogou);
-  sorvel::engine::CredentialStore credentials;
+  sorvel::services::CredentialStore credentials;
   credentials.Set({FakeBaiduService::kAppId, FakeBaiduService::kAppKey});
 
   const std::string source =
       "本文提出了一种基于深度学习的文本改写方法。\r\n实验结果表明，该方法在多个数据集上优于现有方法"
       "。";
   const std::string salt = "1435660288";
-  const sorvel::engine::Credentials pair = credentials.Get();
+  const sorvel::services::Credentials pair = credentials.Get();
   // The texts each leg of the job sends, as the fakes translate them.
   auto tagged = [&](const char* tag) {
     std::string out;
@@ -157,8 +156,8 @@ int main(int argc, char** argv) {
   };
   const std::string baiduEnglish = tagged("[Baidu zh>en] ");
   const std::string sogouEnglish = tagged("[Sogou zh>en] ");
-  using sorvel::engine::BaiduRequestBody;
-  using sorvel::engine::SogouRequestBody;
+  using sorvel::services::BaiduRequestBody;
+  using sorvel::services::SogouRequestBody;
   const std::string baiduFirst = BaiduRequestBody(Direction::ChineseToEnglish, source, salt, pair);
   const std::string baiduOfBaidu =
       BaiduRequestBody(Direction::EnglishToChinese, baiduEnglish, salt, pair);
@@ -207,12 +206,13 @@ int main(int argc, char** argv) {
   // The same four paths through the engine's own legs, one leg after the other on this
   // thread: shows how much of the difference is the transport and how much the threads.
   ResultClock legBoxes(source);
-  const sorvel::engine::LegContext legContext{settings, legBoxes, 1, ResultBox::Reference1, {}};
+  const sorvel::jobs::BoxNotices legNotices(legBoxes, 1, ResultBox::Reference1);
+  const sorvel::services::LegContext legContext{settings, legNotices, {}};
   auto baiduLeg = [&](Direction direction, const std::string& text) {
-    sorvel::engine::BaiduLeg(direction, text, salt, credentials, legContext);
+    sorvel::services::BaiduLeg(direction, text, salt, credentials, legContext);
   };
   auto sogouLeg = [&](Direction direction, const std::string& text) {
-    sorvel::engine::SogouLeg(direction, text, legContext);
+    sorvel::services::SogouLeg(direction, text, legContext);
   };
   auto legPath = [&](auto first, auto second, const std::string& english) {
     const auto start = Clock::now();
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
   };
   auto wholeJob = [&](JobId id) {
     ResultClock boxes(source);
-    sorvel::engine::ParaphraseJob job(id, settings, credentials, boxes);
+    sorvel::jobs::ParaphraseJob job(id, settings, credentials, boxes);
     const auto start = Clock::now();
     job.Start();
     const auto end = boxes.WaitForAll();
@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
   std::vector<double> stopMs;
   for (int i = 0; i < 20; ++i) {
     ResultClock boxes(source);
-    sorvel::engine::ParaphraseJob job(static_cast<JobId>(5000 + i), settings, credentials, boxes);
+    sorvel::jobs::ParaphraseJob job(static_cast<JobId>(5000 + i), settings, credentials, boxes);
     const std::size_t baiduSeen = baidu.RequestCount();
     const std::size_t sogouSeen = sogou.RequestCount();
     job.Start();

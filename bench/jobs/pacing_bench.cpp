@@ -31,23 +31,27 @@
 #include "accounts/baidu_edition.h"
 #include "jobs/paraphrase_job.h"
 #include "services/baidu/baidu_pace.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "services/common/request_pacer.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
+
+using sorvel::services::LoadFailedNotice;
+using sorvel::services::ModifyFailedNotice;
+using sorvel::services::WaitingNotice;
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using sorvel::engine::BoxAccess;
-using sorvel::engine::JobId;
-using sorvel::engine::ResultBox;
+using sorvel::jobs::BoxAccess;
+using sorvel::jobs::JobId;
+using sorvel::jobs::ResultBox;
 using sorvel::testing::FakeBaiduService;
 using sorvel::testing::FakeSogouService;
 
 bool IsNotice(const std::string& text) {
-  using namespace sorvel::engine;
+  using namespace sorvel::services;
   return text == WaitingNotice() || text == LoadFailedNotice() || text == ModifyFailedNotice() ||
          text.starts_with(WaitingNotice() + "\r\n") || text.starts_with(LoadFailedNotice()) ||
          text.starts_with(ModifyFailedNotice());
@@ -97,7 +101,7 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-using sorvel::engine::BaiduEdition;
+using sorvel::accounts::BaiduEdition;
 
 const char* EditionName(BaiduEdition edition) {
   switch (edition) {
@@ -115,29 +119,29 @@ struct Fakes {
   Fakes(std::chrono::milliseconds roundTrip, BaiduEdition edition) {
     baidu.SetAnswerDelay(roundTrip);
     sogou.SetAnswerDelay(roundTrip);
-    baidu.SetRateLimit(sorvel::engine::PaceIntervalOf(edition));
-    baidu.SetQueryLimit(sorvel::engine::LimitsOf(edition).longestQuery);
+    baidu.SetRateLimit(sorvel::accounts::PaceIntervalOf(edition));
+    baidu.SetQueryLimit(sorvel::accounts::LimitsOf(edition).longestQuery);
     sogou.SetTextLimit(5000);
   }
   FakeBaiduService baidu;
   FakeSogouService sogou;
 };
 
-sorvel::engine::EngineSettings Settings(const Fakes& fakes, BaiduEdition edition) {
-  sorvel::engine::EngineSettings settings;  // the program's own pauses, limits and start delay
+sorvel::jobs::JobSettings Settings(const Fakes& fakes, BaiduEdition edition) {
+  sorvel::jobs::JobSettings settings;  // the program's own pauses, limits and start delay
   settings.baiduUrl = fakes.baidu.Url();
   settings.sogouUrl = fakes.sogou.Url();
   settings.baiduAccount =
-      std::make_shared<sorvel::engine::LockedValue<sorvel::engine::BaiduAccount>>();
+      std::make_shared<sorvel::services::LockedValue<sorvel::accounts::BaiduAccount>>();
   settings.baiduAccount->Set({edition, false});
-  settings.baiduPacer = sorvel::engine::EditionPacer(edition);
+  settings.baiduPacer = sorvel::services::EditionPacer(edition);
   return settings;
 }
 
-Clock::duration RunPress(const sorvel::engine::EngineSettings& settings,
-                         const sorvel::engine::CredentialStore& credentials, JobId id,
+Clock::duration RunPress(const sorvel::jobs::JobSettings& settings,
+                         const sorvel::services::CredentialStore& credentials, JobId id,
                          ResultClock& boxes) {
-  sorvel::engine::ParaphraseJob job(id, settings, credentials, boxes);
+  sorvel::jobs::ParaphraseJob job(id, settings, credentials, boxes);
   const auto start = Clock::now();
   job.Start();
   const auto end = boxes.WaitForAll();
@@ -145,7 +149,7 @@ Clock::duration RunPress(const sorvel::engine::EngineSettings& settings,
   return end - start;
 }
 
-bool PressFigures(const sorvel::engine::CredentialStore& credentials, int presses) {
+bool PressFigures(const sorvel::services::CredentialStore& credentials, int presses) {
   const std::string source =
       "本文提出了一种基于深度学习的文本改写方法。\r\n实验结果表明，该方法在多个数据集上优于现有方法"
       "。";
@@ -156,7 +160,7 @@ bool PressFigures(const sorvel::engine::CredentialStore& credentials, int presse
       Fakes fakes(roundTrip, edition);
       const auto settings = Settings(fakes, edition);
       const double l = Seconds(roundTrip);
-      const double interval = Seconds(sorvel::engine::PaceIntervalOf(edition));
+      const double interval = Seconds(sorvel::accounts::PaceIntervalOf(edition));
       const double t1 = 0.1;
       const double t2 = std::max(0.1 + l, t1 + interval);
       const double t3 = std::max(0.1 + l, t2 + interval);
@@ -190,7 +194,7 @@ std::string RoundTrip(std::string_view, std::string_view to, std::string_view li
   return out;
 }
 
-bool PassageFigure(const sorvel::engine::CredentialStore& credentials) {
+bool PassageFigure(const sorvel::services::CredentialStore& credentials) {
   const auto roundTrip = 150ms;
   Fakes fakes(roundTrip, BaiduEdition::kStandard);
   fakes.baidu.SetTranslation(RoundTrip);
@@ -230,7 +234,7 @@ bool PassageFigure(const sorvel::engine::CredentialStore& credentials) {
 int main(int argc, char** argv) {
   const int presses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  sorvel::engine::CredentialStore credentials;
+  sorvel::services::CredentialStore credentials;
   credentials.Set({FakeBaiduService::kAppId, FakeBaiduService::kAppKey});
   std::printf("whole press / ideal schedule, %d presses per run (ratio in brackets):\n", presses);
   const bool pressesMet = PressFigures(credentials, presses);

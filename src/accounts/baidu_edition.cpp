@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sorvel::engine {
+namespace sorvel::accounts {
 
 const BaiduEditionLimits& LimitsOf(BaiduEdition edition) {
   static constexpr BaiduEditionLimits kStandard{1, 1000, 50'000};
@@ -28,4 +28,4 @@ std::chrono::milliseconds PaceMarginOf(BaiduEdition edition) {
   return std::clamp(PaceIntervalOf(edition) / 20, milliseconds(10), milliseconds(25));
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::accounts

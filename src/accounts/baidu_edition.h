@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstddef>
 
-namespace sorvel::engine {
+namespace sorvel::accounts {
 
 enum class BaiduEdition { kStandard, kAdvanced, kPremium };
 
@@ -41,4 +41,4 @@ struct BaiduAccount {
 // itself, so no guard is needed, only the count.
 inline constexpr std::size_t kTencentFreeCharactersMonth = 5'000'000;
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::accounts

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace sorvel::engine {
+namespace sorvel::accounts {
 
 // The translation services the legs speak to.
 enum class Service { kBaidu, kSogou, kTencent };
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::accounts

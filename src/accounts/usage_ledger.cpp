@@ -7,7 +7,7 @@
 
 #include "util/unix_time.h"
 
-namespace sorvel::engine {
+namespace sorvel::accounts {
 namespace {
 
 constexpr std::int64_t kBeijingOffsetSeconds = 8 * 3600;
@@ -237,4 +237,4 @@ bool UsageLedger::HasUnsaved() {
   return addedBaidu_ != 0 || givenBackBaidu_ != 0 || addedTencent_ != 0;
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::accounts

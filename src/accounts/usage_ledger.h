@@ -26,7 +26,7 @@
 #include "accounts/service.h"
 #include "accounts/usage_store.h"
 
-namespace sorvel::engine {
+namespace sorvel::accounts {
 
 // The calendar month in Beijing time of a moment given in Unix seconds, as "YYYY-MM".
 std::string BeijingMonth(std::int64_t unixSeconds);
@@ -89,4 +89,4 @@ class UsageLedger {
   std::uint64_t addedTencent_ = 0;
 };
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::accounts

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace sorvel::engine {
+namespace sorvel::accounts {
 
 struct MonthlyUse {
   std::string month;  // "YYYY-MM", Beijing time; empty when none is stored
@@ -30,4 +30,4 @@ class UsageStore {
   virtual bool Update(const std::function<bool(MonthlyUse& stored)>& change) = 0;
 };
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::accounts

@@ -1,6 +1,6 @@
 #include "accounts/usage_texts.h"
 
-namespace sorvel::engine {
+namespace sorvel::accounts {
 namespace {
 
 const char* EditionName(BaiduEdition edition) {
@@ -67,4 +67,4 @@ std::string UnreadableUseLine(std::uint64_t freeAmount) {
          GroupedCount(freeAmount) + " 字符计";
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::accounts

@@ -6,7 +6,7 @@
 
 #include "accounts/baidu_edition.h"
 
-namespace sorvel::engine {
+namespace sorvel::accounts {
 
 // A count with a comma between each group of three digits: "12,345".
 std::string GroupedCount(std::uint64_t count);
@@ -35,4 +35,4 @@ const std::string& UnreadableUseHeading();
 // The settings window's use line for a figure that could not be read.
 std::string UnreadableUseLine(std::uint64_t freeAmount);
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::accounts

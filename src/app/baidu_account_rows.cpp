@@ -2,6 +2,7 @@
 
 #include "accounts/baidu_edition.h"
 #include "accounts/usage_texts.h"
+#include "app/control_names.h"
 #include "text/encoding.h"
 
 namespace sorvel::app {
@@ -13,28 +14,29 @@ constexpr int kEditionCount = 3;
 
 void LoadBaiduAccountRows(SettingsView& view, SettingsTarget& target) {
   const config::BaiduAccountSettings account = config::LoadBaiduAccount();
-  view.SetChoice("选择框1", static_cast<int>(account.edition));
-  view.SetChecked("复选框1", account.beyondFree);
+  view.SetChoice(settings_controls::kEditionChoice, static_cast<int>(account.edition));
+  view.SetChecked(settings_controls::kBeyondFreeBox, account.beyondFree);
   const config::StoredUsage use = target.MonthlyUse();
-  const std::uint64_t baiduFree = engine::LimitsOf(account.edition).freeCharactersMonth;
-  const std::uint64_t tencentFree = engine::kTencentFreeCharactersMonth;
+  const std::uint64_t baiduFree = accounts::LimitsOf(account.edition).freeCharactersMonth;
+  const std::uint64_t tencentFree = accounts::kTencentFreeCharactersMonth;
   // A figure Config.ini holds but that cannot be read counts as the whole free amount.
-  view.SetFieldText("标签5", text::Utf8ToUtf16(use.baiduUnreadable
-                                                   ? engine::UnreadableUseLine(baiduFree)
-                                                   : engine::MonthlyUseLine(use.baidu, baiduFree)));
   view.SetFieldText(
-      "标签9",
+      settings_controls::kBaiduUseLine,
+      text::Utf8ToUtf16(use.baiduUnreadable ? accounts::UnreadableUseLine(baiduFree)
+                                            : accounts::MonthlyUseLine(use.baidu, baiduFree)));
+  view.SetFieldText(
+      settings_controls::kTencentUseLine,
       text::Utf8ToUtf16("腾讯云" + (use.tencentUnreadable
-                                        ? engine::UnreadableUseLine(tencentFree)
-                                        : engine::MonthlyUseLine(use.tencent, tencentFree))));
+                                        ? accounts::UnreadableUseLine(tencentFree)
+                                        : accounts::MonthlyUseLine(use.tencent, tencentFree))));
 }
 
 config::BaiduAccountSettings ReadBaiduAccountRows(const SettingsView& view) {
   config::BaiduAccountSettings account;
-  const int choice = view.Choice("选择框1");
+  const int choice = view.Choice(settings_controls::kEditionChoice);
   if (choice > 0 && choice < kEditionCount)
-    account.edition = static_cast<engine::BaiduEdition>(choice);
-  account.beyondFree = view.Checked("复选框1");
+    account.edition = static_cast<accounts::BaiduEdition>(choice);
+  account.beyondFree = view.Checked(settings_controls::kBeyondFreeBox);
   return account;
 }
 

@@ -7,8 +7,8 @@ namespace sorvel::app {
 
 struct BoxBridge::Request {
   enum class Kind { kRead, kWrite } kind;
-  engine::JobId job = 0;
-  engine::ResultBox box = engine::ResultBox::Reference1;
+  jobs::JobId job = 0;
+  jobs::ResultBox box = jobs::ResultBox::Reference1;
   std::string text;          // the text to write, or the text read
   std::exception_ptr error;  // what the hook threw instead
   bool finished = false;     // guarded by the bridge's mutex
@@ -78,7 +78,7 @@ void BoxBridge::Drain() noexcept {
   }
 }
 
-std::optional<std::string> BoxBridge::ReadSource(engine::JobId job, std::stop_token stop) {
+std::optional<std::string> BoxBridge::ReadSource(jobs::JobId job, std::stop_token stop) {
   auto request = std::make_shared<Request>();
   request->kind = Request::Kind::kRead;
   request->job = job;
@@ -88,7 +88,7 @@ std::optional<std::string> BoxBridge::ReadSource(engine::JobId job, std::stop_to
   return std::move(request->text);
 }
 
-void BoxBridge::WriteResult(engine::JobId job, engine::ResultBox box, std::string text,
+void BoxBridge::WriteResult(jobs::JobId job, jobs::ResultBox box, std::string text,
                             std::stop_token stop) {
   auto request = std::make_shared<Request>();
   request->kind = Request::Kind::kWrite;

@@ -20,18 +20,18 @@
 #include <stop_token>
 #include <string>
 
-#include "services/common/box_access.h"
+#include "jobs/box_access.h"
 
 namespace sorvel::app {
 
-class BoxBridge final : public engine::BoxAccess {
+class BoxBridge final : public jobs::BoxAccess {
  public:
   struct Hooks {
     // Called on the UI thread only.
     std::function<std::string()> readSource;
-    std::function<void(engine::ResultBox, const std::string&)> writeResult;
+    std::function<void(jobs::ResultBox, const std::string&)> writeResult;
     // The job whose writes are wanted; writes of every other job are dropped.
-    std::function<engine::JobId()> currentJob;
+    std::function<jobs::JobId()> currentJob;
     // Called on a worker, under the bridge's mutex and only while it is open: makes the UI
     // thread call Drain() soon. Must not block (it posts a message or a queued call).
     std::function<void()> wake;
@@ -50,8 +50,8 @@ class BoxBridge final : public engine::BoxAccess {
   void Drain() noexcept;
 
   // Both throw, on the worker, what the UI thread's hook threw while carrying them out.
-  std::optional<std::string> ReadSource(engine::JobId job, std::stop_token stop) override;
-  void WriteResult(engine::JobId job, engine::ResultBox box, std::string text,
+  std::optional<std::string> ReadSource(jobs::JobId job, std::stop_token stop) override;
+  void WriteResult(jobs::JobId job, jobs::ResultBox box, std::string text,
                    std::stop_token stop) override;
 
  private:

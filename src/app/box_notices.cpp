@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "services/common/engine_texts.h"
+#include "jobs/job_texts.h"
 #include "text/encoding.h"
 
 namespace sorvel::app {
@@ -17,7 +17,7 @@ bool IsBoxNotice(std::u16string_view boxText) {
   const std::u16string_view firstLine = boxText.substr(0, boxText.find_first_of(u"\r\n"));
   if (firstLine.empty() || firstLine.size() > kLongestNoticeLine)
     return false;
-  return engine::IsEngineNotice(text::Utf16ToUtf8(firstLine));
+  return jobs::IsNoticeInsteadOfVersion(text::Utf16ToUtf8(firstLine));
 }
 
 }  // namespace sorvel::app

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/control_names.h"
 #include "app/control_table.h"
 
 namespace sorvel::app {
@@ -28,9 +29,9 @@ std::optional<MainButton> MainButtonNamed(std::string_view name) {
 
 std::span<const SettingsButton> SettingsButtons() {
   static constexpr SettingsButton kButtons[] = {
-      {"按钮1", SettingsCommand::kApply},
-      {"按钮2", SettingsCommand::kSave},
-      {"按钮3", SettingsCommand::kTencentKeys},
+      {settings_controls::kApplyButton, SettingsCommand::kApply},
+      {settings_controls::kSaveButton, SettingsCommand::kSave},
+      {settings_controls::kTencentKeysButton, SettingsCommand::kTencentKeys},
   };
   return kButtons;
 }

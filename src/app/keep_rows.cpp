@@ -1,13 +1,14 @@
 #include "app/keep_rows.h"
 
+#include "app/control_names.h"
 #include "config/config.h"
 #include "text/encoding.h"
 
 namespace sorvel::app {
 namespace {
 
-constexpr char kTermsField[] = "编辑框6";
-constexpr char kTechnicalBox[] = "复选框2";
+constexpr const char* kTermsField = settings_controls::kKeepTermsField;
+constexpr const char* kTechnicalBox = settings_controls::kKeepTechnicalBox;
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "app/kept_item_marks.h"
 
-#include "services/common/engine_texts.h"
+#include "app/reason_lines.h"
 #include "text/encoding.h"
 
 namespace sorvel::app {
@@ -34,7 +34,7 @@ std::vector<std::string> LostItemsOfBox(std::u16string_view boxText) {
   const std::size_t lineStart = boxText.find_last_of(u"\r\n");
   const std::u16string_view last =
       lineStart == std::u16string_view::npos ? boxText : boxText.substr(lineStart + 1);
-  return engine::LostKeptItems(text::Utf16ToUtf8(last));
+  return app::LostKeptItems(text::Utf16ToUtf8(last));
 }
 
 BoxVersion VersionOfBox(std::u16string_view boxText) {

@@ -9,6 +9,7 @@
 #include "app/box_notices.h"
 #include "app/box_text.h"
 #include "app/button_commands.h"
+#include "app/control_names.h"
 #include "app/kept_item_marks.h"
 #include "app/user_guide.h"
 #include "app/window_texts.h"
@@ -20,19 +21,16 @@
 #include "jobs/paraphraser.h"
 #include "services/baidu/baidu_pace.h"
 #include "services/common/diagnostics.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "text/count_characters.h"
 #include "text/encoding.h"
 
 namespace sorvel::app {
 namespace {
 
-constexpr int kSourceBox = 1;
-constexpr int kFirstResultBox = 2;
-// 参考一..四 come from the engine; 参考五 is composed from them.
-constexpr int kLastVersionBox = 5;
-constexpr int kBestOfBox = 6;
-constexpr int kLastResultBox = kBestOfBox;
+// 参考一..四 come from the job; 参考五 is composed from them.
+constexpr int kFirstResultBox = kFirstVersionBox;
+constexpr int kLastResultBox = kBestOfSentencesBox;
 
 bool IsBox(int box) {
   return box >= kSourceBox && box <= kLastResultBox;
@@ -42,32 +40,29 @@ bool IsResultBox(int box) {
   return box >= kFirstResultBox && box <= kLastResultBox;
 }
 
-bool IsVersionBox(int box) {
-  return box >= kFirstResultBox && box <= kLastVersionBox;
-}
-
 std::u16string Utf16(std::string_view utf8) {
   return text::Utf8ToUtf16(utf8);
 }
 
-engine::EngineSettings SettingsFromConfig(std::shared_ptr<engine::SecondServiceStore> second) {
+jobs::JobSettings SettingsFromConfig(std::shared_ptr<services::SecondServiceStore> second) {
   const config::Endpoints endpoints = config::LoadEndpoints();
-  engine::EngineSettings settings;
+  jobs::JobSettings settings;
   settings.baiduUrl = endpoints.baidu;
   settings.sogouUrl = endpoints.sogou;
   settings.tencentUrl = endpoints.tencent;
   settings.joinBrokenLines = config::LoadJoinBrokenLines();
   const config::SecondServiceSettings stored = config::LoadSecondService();
   settings.tencentRegion = stored.region;
-  second->Set({stored.useTencent ? engine::SecondService::kTencent : engine::SecondService::kSogou,
-               {stored.secretId, stored.secretKey}});
+  second->Set(
+      {stored.useTencent ? services::SecondService::kTencent : services::SecondService::kSogou,
+       {stored.secretId, stored.secretKey}});
   settings.secondService = std::move(second);
   return settings;
 }
 
 }  // namespace
 
-MainPresenter::MainPresenter(MainView& view, std::shared_ptr<engine::PacerClock> pacerClock)
+MainPresenter::MainPresenter(MainView& view, std::shared_ptr<services::PacerClock> pacerClock)
     : view_(view),
       pacerClock_(std::move(pacerClock)),
       matchRun_(config::LoadMatchRun()),
@@ -75,39 +70,39 @@ MainPresenter::MainPresenter(MainView& view, std::shared_ptr<engine::PacerClock>
   bridge_ = std::make_unique<BoxBridge>(BoxBridge::Hooks{
       .readSource = [this] { return CoreText(view_.BoxText(kSourceBox)); },
       .writeResult =
-          [this](engine::ResultBox box, const std::string& text) {
-            view_.SetBoxText(static_cast<int>(box), WindowText(text));
+          [this](jobs::ResultBox box, const std::string& text) {
+            WriteBox(static_cast<int>(box), WindowText(text));
           },
       .currentJob = [this] { return paraphraser_->CurrentJob(); },
       .wake = [this] { view_.WakeForBridge(); },
   });
   paraphraser_ =
-      std::make_unique<engine::Paraphraser>(EngineSettingsFromConfig(), credentials_, *bridge_);
+      std::make_unique<jobs::Paraphraser>(JobSettingsFromConfig(), credentials_, *bridge_);
 }
 
-engine::EngineSettings MainPresenter::EngineSettingsFromConfig() {
-  engine::EngineSettings settings = SettingsFromConfig(secondService_);
-  const engine::BaiduAccount account = config::LoadBaiduAccount();
-  baiduAccount_ = std::make_shared<engine::LockedValue<engine::BaiduAccount>>();
+jobs::JobSettings MainPresenter::JobSettingsFromConfig() {
+  jobs::JobSettings settings = SettingsFromConfig(secondService_);
+  const accounts::BaiduAccount account = config::LoadBaiduAccount();
+  baiduAccount_ = std::make_shared<services::LockedValue<accounts::BaiduAccount>>();
   baiduAccount_->Set(account);
   settings.baiduAccount = baiduAccount_;
   // One month's use for every running copy: the ledger counts into Config.ini's [Usage].
-  usage_ = std::make_shared<engine::UsageLedger>(std::make_shared<config::UsageFile>());
+  usage_ = std::make_shared<accounts::UsageLedger>(std::make_shared<config::UsageFile>());
   settings.usage = usage_;
   // Spaced at the edition's rate from the first request.
-  baiduPacer_ = engine::EditionPacer(account.edition, pacerClock_);
+  baiduPacer_ = services::EditionPacer(account.edition, pacerClock_);
   settings.baiduPacer = baiduPacer_;
   settings.pacerClock = pacerClock_;  // for the Tencent pacer the engine makes
   keepRules_->Set(config::LoadKeepRules());
   settings.keepRules = keepRules_;
   // Baidu's characters are counted by its legs; Tencent's are reported.
-  settings.usageReport = [usage = usage_](engine::Service service, std::size_t characters) {
-    if (service == engine::Service::kTencent)
+  settings.usageReport = [usage = usage_](accounts::Service service, std::size_t characters) {
+    if (service == accounts::Service::kTencent)
       usage->Add(service, characters);
   };
-  settings.jobEnded = [this](engine::JobId job) {
+  settings.jobEnded = [this](jobs::JobId job) {
     // Ids grow with every 修改: the highest one ended is all the UI thread needs.
-    engine::JobId ended = endedJob_.load();
+    jobs::JobId ended = endedJob_.load();
     while (ended < job && !endedJob_.compare_exchange_weak(ended, job)) {
     }
     usageDue_.store(true);
@@ -130,7 +125,9 @@ void MainPresenter::Start() {
     view_.SetCaption(Utf16(CaptionWithTitle(stored.title)));
   started_ = true;
   // The layout's own text raised no change event: the first count and shares come now.
+  writingBox_ = true;
   BoxChanged(kSourceBox);
+  writingBox_ = false;
 }
 
 void MainPresenter::BoxChanged(int box) {
@@ -141,37 +138,76 @@ void MainPresenter::BoxChanged(int box) {
   // Counted at once, without dispatching events, so the label always shows the count of the
   // box's latest text.
   view_.SetControlText(CounterName(box), Utf16(CounterText(text::CountCharacters(text))));
-  if (box == kBestOfBox) {
+  const std::size_t index = static_cast<std::size_t>(box - kSourceBox);
+  const std::size_t before = std::exchange(lengths_[index], text.size());
+  if (box == kBestOfSentencesBox && text != composed_) {
     // An edit of 参考五 is kept until the next composition; its sentences' origins no longer
     // hold.
-    if (text != composed_) {
-      composed_.clear();
-      origins_.clear();
+    composed_.clear();
+    origins_.clear();
+  }
+  if (box == kSourceBox) {
+    // Any edit of the source takes the notice and the kept items' marks away at once.
+    view_.HideSourceNotice();
+    if (keptItemsShown_) {
+      view_.MarkKeptItems({});
+      view_.SetControlText(kKeptItemsLabel, u"");
+      keptItemsShown_ = false;
     }
-    RefreshShare(box, text);
+  }
+  const std::size_t change = text.size() > before ? text.size() - before : before - text.size();
+  if (!writingBox_)
+    bestOfEditedLast_ = box == kBestOfSentencesBox;
+  if (!writingBox_ && change <= kTypedChange) {
+    // A key (or an input method's few characters): the shares, marks and 参考五 follow when
+    // typing pauses, so that a long source costs a key no more than its counter.
+    pendingRefresh_[index] = true;
+    view_.StartTimer(kTypingPauseTimer, kTypingPause);
     return;
   }
-  if (IsVersionBox(box)) {
-    RefreshShare(box, text);
-    ComposeBestOfSentences();
+  pendingRefresh_[index] = true;
+  RefreshPending();
+}
+
+void MainPresenter::RefreshPending() {
+  const auto pending = std::exchange(pendingRefresh_, {});
+  // The user's own edit of 参考五, when it is the latest change, stays: what the changes before
+  // it would have composed is not put over it.
+  const bool keepBestOf = bestOfEditedLast_;
+  if (pending[0]) {
+    // The source changed: every share changes, and 参考五 may.
+    sources_.Index(view_.BoxText(kSourceBox));
+    VersionTexts versions = ReadVersions();
+    for (int result = kFirstResultBox; result <= kLastVersionBox; ++result)
+      RefreshShare(result, versions[static_cast<std::size_t>(result - kFirstResultBox)]);
+    // A new composition shows its own share; any other 参考五 is measured anew.
+    const std::u16string bestOf = view_.BoxText(kBestOfSentencesBox);
+    if (keepBestOf ||
+        !ComposeBestOfSentences(view_.BoxText(kSourceBox), std::move(versions), bestOf))
+      RefreshShare(kBestOfSentencesBox, bestOf);
     return;
   }
-  // Any edit of the source takes the notice and the kept items' marks away and changes every
-  // share.
-  view_.HideSourceNotice();
-  if (keptItemsShown_) {
-    view_.MarkKeptItems({});
-    view_.SetControlText(kKeptItemsLabel, u"");
-    keptItemsShown_ = false;
+  bool versionChanged = false;
+  for (int box = kFirstResultBox; box <= kLastVersionBox; ++box) {
+    if (!pending[static_cast<std::size_t>(box - kSourceBox)])
+      continue;
+    RefreshShare(box, view_.BoxText(box));
+    versionChanged = true;
   }
-  sources_.Index(text);
-  VersionTexts versions = ReadVersions();
-  for (int result = kFirstResultBox; result <= kLastVersionBox; ++result)
-    RefreshShare(result, versions[static_cast<std::size_t>(result - kFirstResultBox)]);
-  // A new composition shows its own share; any other 参考五 is measured anew.
-  const std::u16string bestOf = view_.BoxText(kBestOfBox);
-  if (!ComposeBestOfSentences(text, std::move(versions), bestOf))
-    RefreshShare(kBestOfBox, bestOf);
+  const bool bestOfEdited = pending[static_cast<std::size_t>(kBestOfSentencesBox - kSourceBox)];
+  if (versionChanged && !keepBestOf && ComposeBestOfSentences())
+    return;  // the new composition measured itself
+  if (bestOfEdited)
+    RefreshShare(kBestOfSentencesBox, view_.BoxText(kBestOfSentencesBox));
+}
+
+void MainPresenter::WriteBox(int box, std::u16string_view text) {
+  // The program's own writes (a job's, a composition's, the waiting notice) are no typing:
+  // their box is measured at once.
+  const bool outer = !std::exchange(writingBox_, true);
+  view_.SetBoxText(box, text);
+  if (outer)
+    writingBox_ = false;
 }
 
 MainPresenter::VersionTexts MainPresenter::ReadVersions() const {
@@ -187,7 +223,7 @@ bool MainPresenter::ComposeBestOfSentences() {
   if (!ComposesBestOf())
     return false;
   return ComposeBestOfSentences(view_.BoxText(kSourceBox), ReadVersions(),
-                                view_.BoxText(kBestOfBox));
+                                view_.BoxText(kBestOfSentencesBox));
 }
 
 bool MainPresenter::ComposeBestOfSentences(const std::u16string& source, VersionTexts versions,
@@ -216,7 +252,8 @@ bool MainPresenter::ComposeBestOfSentences(const std::u16string& source, Version
     return false;
   // The box's change event measures it; the origins stay, as the text is the composition.
   const std::u16string newText = composed_;
-  view_.SetBoxText(kBestOfBox, newText);
+  WriteBox(kBestOfSentencesBox, newText);
+  bestOfEditedLast_ = false;  // the user's edit, if any, is replaced
   return true;
 }
 
@@ -266,10 +303,10 @@ void MainPresenter::ModifyClicked() {
   awaitingJob_ = true;
   // From now on no box may show a result of the previous passage: the old job's writes are
   // dropped, and the new one's replace this notice. 参考五 waits for the job's end.
-  const std::u16string waiting = WindowText(engine::WaitingNotice());
-  const int lastBox = bestOfSentences_ ? kBestOfBox : kLastVersionBox;
+  const std::u16string waiting = WindowText(services::WaitingNotice());
+  const int lastBox = bestOfSentences_ ? kBestOfSentencesBox : kLastVersionBox;
   for (int box = kFirstResultBox; box <= lastBox; ++box)
-    view_.SetBoxText(box, waiting);
+    WriteBox(box, waiting);
   ShowKeptItems();
 }
 
@@ -304,6 +341,10 @@ void MainPresenter::CopyClicked(int box) {
 }
 
 void MainPresenter::TimerElapsed(int timer) {
+  if (timer == kTypingPauseTimer) {
+    RefreshPending();
+    return;
+  }
   if (!IsResultBox(timer))
     return;
   if (const ControlEntry* entry = FindControl(MainControls(), CopyButtonName(timer)))
@@ -358,7 +399,7 @@ void MainPresenter::SaveUsage() {
   if (!usage_->Save()) {
     // Kept for the next save; the settings window's own save tells the user why files fail.
     try {
-      engine::WriteDiagnostic("this month's use could not be saved to Config.ini");
+      services::WriteDiagnostic("this month's use could not be saved to Config.ini");
     } catch (...) {
       // A diagnostic line is never worth ending the program for.
     }
@@ -393,7 +434,7 @@ void MainPresenter::ApplySettings(const config::Settings& settings) {
 void MainPresenter::ApplyBaiduAccount(const config::BaiduAccountSettings& account) {
   baiduAccount_->Set(account);
   // The same edition again keeps a pace that a refusal has slowed.
-  engine::UseEditionRate(*baiduPacer_, account.edition);
+  services::UseEditionRate(*baiduPacer_, account.edition);
 }
 
 config::StoredUsage MainPresenter::MonthlyUse() {
@@ -406,7 +447,7 @@ void MainPresenter::ApplyKeepRules(const text::KeepRules& rules) {
   keepRules_->Set(rules);
 }
 
-void MainPresenter::ApplySecondService(const engine::SecondServiceChoice& choice) {
+void MainPresenter::ApplySecondService(const services::SecondServiceChoice& choice) {
   // A running job keeps the service it started with; its Tencent legs that have not begun
   // yet read the new keys.
   secondService_->Set(choice);

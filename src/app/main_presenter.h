@@ -28,13 +28,19 @@ namespace sorvel::app {
 
 // How long a copy button says "已复制".
 inline constexpr std::chrono::milliseconds kCopiedShownFor{1000};
+// After a key, how long typing must pause before the shares, marks and 参考五 follow; and the
+// largest change of a box's length that counts as typing (a paste or a cut goes at once).
+inline constexpr std::chrono::milliseconds kTypingPause{150};
+inline constexpr std::size_t kTypedChange = 4;
+// The timer of that pause (the copy buttons' timers carry their box's number).
+inline constexpr int kTypingPauseTimer = 100;
 
 class MainPresenter final : public SettingsTarget {
  public:
   // The engine's service addresses and the shortest marked run come from Config.ini. The
   // requests to each service are paced on `pacerClock` (tests give a clock of their own).
-  explicit MainPresenter(
-      MainView& view, std::shared_ptr<engine::PacerClock> pacerClock = engine::SteadyPacerClock());
+  explicit MainPresenter(MainView& view, std::shared_ptr<services::PacerClock> pacerClock =
+                                             services::SteadyPacerClock());
   ~MainPresenter() override;  // ShutDown()
   MainPresenter(const MainPresenter&) = delete;
   MainPresenter& operator=(const MainPresenter&) = delete;
@@ -75,7 +81,7 @@ class MainPresenter final : public SettingsTarget {
   void SessionEnding();
 
   void ApplySettings(const config::Settings& settings) override;
-  void ApplySecondService(const engine::SecondServiceChoice& choice) override;
+  void ApplySecondService(const services::SecondServiceChoice& choice) override;
   // The edition's pace and request length, and the guard, go into force at once.
   void ApplyBaiduAccount(const config::BaiduAccountSettings& account) override;
   void ApplyKeepRules(const text::KeepRules& rules) override;
@@ -83,15 +89,15 @@ class MainPresenter final : public SettingsTarget {
 
   // This month's use as counted so far. Baidu reservations reach Config.ini at once; the rest
   // when a job ends or is replaced, at shut-down, and when the system ends the program.
-  engine::UsageLedger& Usage() { return *usage_; }
-  engine::BaiduAccount BaiduAccount() const { return baiduAccount_->Get(); }
-  engine::RequestPacer& BaiduPacer() { return *baiduPacer_; }
+  accounts::UsageLedger& Usage() { return *usage_; }
+  accounts::BaiduAccount BaiduAccount() const { return baiduAccount_->Get(); }
+  services::RequestPacer& BaiduPacer() { return *baiduPacer_; }
 
-  engine::Paraphraser& Engine() { return *paraphraser_; }
+  jobs::Paraphraser& Engine() { return *paraphraser_; }
   // The engine's way into the boxes (for tests of a window's wake).
-  engine::BoxAccess& Bridge() { return *bridge_; }
-  const engine::CredentialStore& Credentials() const { return credentials_; }
-  engine::SecondServiceChoice SecondServiceInForce() const { return secondService_->Get(); }
+  jobs::BoxAccess& Bridge() { return *bridge_; }
+  const services::CredentialStore& Credentials() const { return credentials_; }
+  services::SecondServiceChoice SecondServiceInForce() const { return secondService_->Get(); }
   int MatchRun() const { return matchRun_; }
   bool ShowsBestOfSentences() const { return bestOfSentences_; }
   text::KeepRules KeepRules() const { return keepRules_->Get(); }
@@ -101,6 +107,10 @@ class MainPresenter final : public SettingsTarget {
  private:
   // The marks and share of a result box's current text.
   void RefreshShare(int box, const std::u16string& text);
+  // The shares, marks and 参考五 of the boxes changed since the last refresh.
+  void RefreshPending();
+  // Replaces a box's text as the program's own write (measured at once, never as typing).
+  void WriteBox(int box, std::u16string_view text);
   // What 参考一..四 hold, read once for each change.
   using VersionTexts = std::array<std::u16string, 4>;
   VersionTexts ReadVersions() const;
@@ -117,14 +127,14 @@ class MainPresenter final : public SettingsTarget {
   void ShowKeptItems();
   // Writes this month's use to Config.ini when it changed since the last save.
   void SaveUsage();
-  engine::EngineSettings EngineSettingsFromConfig();
+  jobs::JobSettings JobSettingsFromConfig();
 
   MainView& view_;
-  const std::shared_ptr<engine::PacerClock> pacerClock_;
-  engine::CredentialStore credentials_;
+  const std::shared_ptr<services::PacerClock> pacerClock_;
+  services::CredentialStore credentials_;
   // The service beside Baidu and the Tencent keys, shared with the engine.
-  std::shared_ptr<engine::SecondServiceStore> secondService_ =
-      std::make_shared<engine::SecondServiceStore>();
+  std::shared_ptr<services::SecondServiceStore> secondService_ =
+      std::make_shared<services::SecondServiceStore>();
   int matchRun_;
   text::SharedRunFinder sources_;
   bool started_ = false;
@@ -134,25 +144,30 @@ class MainPresenter final : public SettingsTarget {
   std::u16string composed_;
   std::vector<text::SentenceOrigin> origins_;
   bool awaitingJob_ = false;
+  // By box: the text's length at its last change, and whether its shares await a refresh.
+  std::array<std::size_t, kMainBoxes> lengths_{};
+  std::array<bool, kMainBoxes> pendingRefresh_{};
+  bool writingBox_ = false;
+  bool bestOfEditedLast_ = false;  // the user's latest edit was one of 参考五
   bool shutDown_ = false;
-  engine::JobId runningJob_ = 0;
+  jobs::JobId runningJob_ = 0;
   // The highest job id whose workers have all ended; set by a worker.
-  std::atomic<engine::JobId> endedJob_{0};
+  std::atomic<jobs::JobId> endedJob_{0};
   // The Baidu account as last saved, this month's use and the Baidu pacer, shared with the
   // engine's workers.
-  std::shared_ptr<engine::LockedValue<engine::BaiduAccount>> baiduAccount_;
-  std::shared_ptr<engine::UsageLedger> usage_;
-  std::shared_ptr<engine::RequestPacer> baiduPacer_;
+  std::shared_ptr<services::LockedValue<accounts::BaiduAccount>> baiduAccount_;
+  std::shared_ptr<accounts::UsageLedger> usage_;
+  std::shared_ptr<services::RequestPacer> baiduPacer_;
   // What must come back as typed, shared with the engine; whether the source box shows the
   // items the last press kept.
-  std::shared_ptr<engine::LockedValue<text::KeepRules>> keepRules_ =
-      std::make_shared<engine::LockedValue<text::KeepRules>>();
+  std::shared_ptr<services::LockedValue<text::KeepRules>> keepRules_ =
+      std::make_shared<services::LockedValue<text::KeepRules>>();
   bool keptItemsShown_ = false;
   // Set by a job's last worker: the use is saved at the UI thread's next turn.
   std::atomic<bool> usageDue_{false};
   // Declared before the engine, which uses it, so it is destroyed after it.
   std::unique_ptr<BoxBridge> bridge_;
-  std::unique_ptr<engine::Paraphraser> paraphraser_;
+  std::unique_ptr<jobs::Paraphraser> paraphraser_;
 };
 
 }  // namespace sorvel::app

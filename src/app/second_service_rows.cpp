@@ -1,5 +1,6 @@
 #include "app/second_service_rows.h"
 
+#include "app/control_names.h"
 #include "config/config.h"
 #include "text/byte_text.h"
 #include "text/encoding.h"
@@ -7,9 +8,9 @@
 namespace sorvel::app {
 namespace {
 
-constexpr char kChoiceRow[] = "选择框2";
-constexpr char kSecretIdField[] = "编辑框4";
-constexpr char kSecretKeyField[] = "编辑框5";
+using settings_controls::kSecretIdField;
+using settings_controls::kSecretKeyField;
+constexpr const char* kChoiceRow = settings_controls::kSecondServiceChoice;
 
 std::string TrimmedField(const SettingsView& view, std::string_view name) {
   // White space is never part of a key, and a key copied from the console page often
@@ -26,10 +27,10 @@ void LoadSecondServiceRows(SettingsView& view) {
   view.SetFieldText(kSecretKeyField, text::Utf8ToUtf16(stored.secretKey));
 }
 
-engine::SecondServiceChoice ReadSecondServiceRows(const SettingsView& view) {
-  engine::SecondServiceChoice choice;
-  choice.service = view.Choice(kChoiceRow) == kTencentItem ? engine::SecondService::kTencent
-                                                           : engine::SecondService::kSogou;
+services::SecondServiceChoice ReadSecondServiceRows(const SettingsView& view) {
+  services::SecondServiceChoice choice;
+  choice.service = view.Choice(kChoiceRow) == kTencentItem ? services::SecondService::kTencent
+                                                           : services::SecondService::kSogou;
   choice.tencent.secretId = TrimmedField(view, kSecretIdField);
   choice.tencent.secretKey = TrimmedField(view, kSecretKeyField);
   return choice;

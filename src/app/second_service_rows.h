@@ -23,6 +23,6 @@ inline constexpr int kTencentItem = 1;
 void LoadSecondServiceRows(SettingsView& view);
 
 // What the rows hold now, the keys trimmed of white space, to be saved and put into force.
-engine::SecondServiceChoice ReadSecondServiceRows(const SettingsView& view);
+services::SecondServiceChoice ReadSecondServiceRows(const SettingsView& view);
 
 }  // namespace sorvel::app

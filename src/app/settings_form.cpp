@@ -7,6 +7,7 @@
 #include "accounts/usage_ledger.h"
 #include "app/baidu_account_rows.h"
 #include "app/button_commands.h"
+#include "app/control_names.h"
 #include "app/control_table.h"
 #include "app/keep_rows.h"
 #include "app/second_service_rows.h"
@@ -28,15 +29,15 @@ std::u16string Utf16(std::string_view utf8) {
 
 config::StoredUsage SettingsTarget::MonthlyUse() {
   // Read as this month's: use of another month counts as none.
-  engine::UsageLedger ledger(std::make_shared<config::UsageFile>());
+  accounts::UsageLedger ledger(std::make_shared<config::UsageFile>());
   return ledger.Current();
 }
 
 void SettingsForm::Load() {
   const config::Settings stored = config::LoadConfig();
-  view_.SetFieldText("编辑框3", Utf16(stored.title));
-  view_.SetFieldText("编辑框1", Utf16(stored.appId));
-  view_.SetFieldText("编辑框2", Utf16(stored.appKey));
+  view_.SetFieldText(settings_controls::kTitleField, Utf16(stored.title));
+  view_.SetFieldText(settings_controls::kAppIdField, Utf16(stored.appId));
+  view_.SetFieldText(settings_controls::kAppKeyField, Utf16(stored.appKey));
   LoadBaiduAccountRows(view_, target_);
   LoadSecondServiceRows(view_);
   LoadKeepRows(view_);
@@ -66,14 +67,14 @@ void SettingsForm::SaveClicked() {
   std::string notice;
   try {
     config::Settings settings;
-    settings.title = Field("编辑框3");
+    settings.title = Field(settings_controls::kTitleField);
     // White space is never part of a credential, and a pasted one often carries some.
-    settings.appId = text::TrimWhiteSpace(Field("编辑框1"));
-    settings.appKey = text::TrimWhiteSpace(Field("编辑框2"));
+    settings.appId = text::TrimWhiteSpace(Field(settings_controls::kAppIdField));
+    settings.appKey = text::TrimWhiteSpace(Field(settings_controls::kAppKeyField));
 
     const config::BaiduAccountSettings account = ReadBaiduAccountRows(view_);
-    const engine::SecondServiceChoice choice = ReadSecondServiceRows(view_);
-    const bool useTencent = choice.service == engine::SecondService::kTencent;
+    const services::SecondServiceChoice choice = ReadSecondServiceRows(view_);
+    const bool useTencent = choice.service == services::SecondService::kTencent;
 
     const text::KeepRules keep = ReadKeepRows(view_);
 

@@ -20,7 +20,7 @@ class SettingsTarget {
   virtual ~SettingsTarget() = default;
   virtual void ApplySettings(const config::Settings& settings) = 0;
   // The service beside Baidu and the Tencent keys: the next job started uses them.
-  virtual void ApplySecondService(const engine::SecondServiceChoice& choice) = 0;
+  virtual void ApplySecondService(const services::SecondServiceChoice& choice) = 0;
   // The Baidu account's edition and free-amount setting, just saved.
   virtual void ApplyBaiduAccount(const config::BaiduAccountSettings& /*account*/) {}
   // What must come back from the round trips as typed: the next press keeps it.

@@ -62,6 +62,15 @@ bool IsMonth(std::string_view month) {
   return number >= 1 && number <= 12;
 }
 
+// Both services' free amounts used, as the figures of a use that cannot be read count.
+StoredUsage UnreadableUsage(const BaiduAccountSettings& account) {
+  StoredUsage usage;
+  usage.baiduUnreadable = usage.tencentUnreadable = true;
+  usage.baidu = accounts::LimitsOf(account.edition).freeCharactersMonth;
+  usage.tencent = accounts::kTencentFreeCharactersMonth;
+  return usage;
+}
+
 }  // namespace
 
 std::array<ProfileEntry, 2> BaiduAccountEntries(const BaiduAccountSettings& account) {
@@ -72,26 +81,20 @@ std::array<ProfileEntry, 2> BaiduAccountEntries(const BaiduAccountSettings& acco
 }
 
 BaiduAccountSettings LoadBaiduAccount() {
-  try {
-    return LoadBaiduAccount(ConfigReadPath());
-  } catch (...) {
-    return {};
-  }
+  return OrOnException(BaiduAccountSettings{}, [] { return LoadBaiduAccount(ConfigReadPath()); });
 }
 
 BaiduAccountSettings LoadBaiduAccount(const fs::path& file) {
-  try {
+  return OrOnException(BaiduAccountSettings{}, [&] {
     BaiduAccountSettings account;
     const std::string edition = ReadProfileString(file, "Options", "BaiduEdition");
     for (std::size_t i = 0; i < kEditionNames.size(); ++i) {
       if (text::EqualsIgnoringAsciiCase(edition, kEditionNames[i]))
-        account.edition = static_cast<engine::BaiduEdition>(i);
+        account.edition = static_cast<accounts::BaiduEdition>(i);
     }
     account.beyondFree = ReadProfileString(file, "Options", "BaiduBeyondFree") == "1";
     return account;
-  } catch (...) {
-    return {};
-  }
+  });
 }
 
 SaveResult SaveBaiduAccount(const BaiduAccountSettings& account) {
@@ -103,15 +106,13 @@ SaveResult SaveBaiduAccount(const fs::path& file, const BaiduAccountSettings& ac
 }
 
 StoredUsage LoadUsage() {
-  try {
-    return LoadUsage(ConfigReadPath());
-  } catch (...) {
-    return {};
-  }
+  return OrOnException(UnreadableUsage(BaiduAccountSettings{}),
+                       [] { return LoadUsage(ConfigReadPath()); });
 }
 
 StoredUsage LoadUsage(const fs::path& file) {
-  try {
+  // A use that could not be read at all counts as used up, as an unreadable figure does.
+  return OrOnException(UnreadableUsage(LoadBaiduAccount(file)), [&]() -> StoredUsage {
     const std::string month = ReadProfileString(file, "Usage", "Month");
     const std::string baidu = ReadProfileString(file, "Usage", "Baidu");
     const std::string tencent = ReadProfileString(file, "Usage", "Tencent");
@@ -120,7 +121,7 @@ StoredUsage LoadUsage(const fs::path& file) {
     // A figure that cannot be read counts as the whole free amount used; so do both figures
     // when their month cannot be read, since they may be this month's.
     const std::uint64_t baiduFree =
-        engine::LimitsOf(LoadBaiduAccount(file).edition).freeCharactersMonth;
+        accounts::LimitsOf(LoadBaiduAccount(file).edition).freeCharactersMonth;
     const bool monthReadable = IsMonth(month);
     StoredUsage usage;
     usage.month = monthReadable ? month : std::string();
@@ -129,11 +130,9 @@ StoredUsage LoadUsage(const fs::path& file) {
     usage.baiduUnreadable = !monthReadable || !baiduCount;
     usage.tencentUnreadable = !monthReadable || !tencentCount;
     usage.baidu = usage.baiduUnreadable ? baiduFree : *baiduCount;
-    usage.tencent = usage.tencentUnreadable ? engine::kTencentFreeCharactersMonth : *tencentCount;
+    usage.tencent = usage.tencentUnreadable ? accounts::kTencentFreeCharactersMonth : *tencentCount;
     return usage;
-  } catch (...) {
-    return {};
-  }
+  });
 }
 
 }  // namespace sorvel::config

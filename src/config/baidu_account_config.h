@@ -19,10 +19,10 @@
 namespace sorvel::config {
 
 // The edition and the guard, as the engine takes them.
-using BaiduAccountSettings = engine::BaiduAccount;
+using BaiduAccountSettings = accounts::BaiduAccount;
 
 // This month's use as Config.ini holds it.
-using StoredUsage = engine::MonthlyUse;
+using StoredUsage = accounts::MonthlyUse;
 
 // Never throw.
 BaiduAccountSettings LoadBaiduAccount();

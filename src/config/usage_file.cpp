@@ -19,7 +19,7 @@ bool Readable(const fs::path& file) {
   return outcome == FileOutcome::kDone || outcome == FileOutcome::kMissing;
 }
 
-std::vector<ProfileEntry> UsageEntries(const engine::MonthlyUse& use) {
+std::vector<ProfileEntry> UsageEntries(const accounts::MonthlyUse& use) {
   std::vector<ProfileEntry> entries{{"Usage", "Month", use.month}};
   // An unreadable figure nobody has added to stays as the user wrote it, to be put right.
   if (!use.baiduUnreadable)
@@ -31,7 +31,7 @@ std::vector<ProfileEntry> UsageEntries(const engine::MonthlyUse& use) {
 
 }  // namespace
 
-bool UsageFile::Update(const std::function<bool(engine::MonthlyUse& stored)>& change) {
+bool UsageFile::Update(const std::function<bool(accounts::MonthlyUse& stored)>& change) {
   try {
     const bool userFile = file_.empty();
     const fs::path writePath = userFile ? ConfigFilePath() : file_;
@@ -43,7 +43,7 @@ bool UsageFile::Update(const std::function<bool(engine::MonthlyUse& stored)>& ch
     const FileLock lock(LockFileFor(writePath));
     if (!Readable(readPath))
       return false;
-    engine::MonthlyUse stored = LoadUsage(readPath);
+    accounts::MonthlyUse stored = LoadUsage(readPath);
     if (!change(stored))
       return true;
     return WriteProfileStrings(writePath, UsageEntries(stored),

@@ -10,7 +10,7 @@
 
 namespace sorvel::config {
 
-class UsageFile final : public engine::UsageStore {
+class UsageFile final : public accounts::UsageStore {
  public:
   // The user's Config.ini: read where settings are read from, written where they are saved.
   UsageFile() = default;
@@ -19,7 +19,7 @@ class UsageFile final : public engine::UsageStore {
 
   // Figures are read as LoadUsage reads them; a write sets Month and every figure not marked
   // unreadable, keeping every other line. Never throws.
-  bool Update(const std::function<bool(engine::MonthlyUse& stored)>& change) override;
+  bool Update(const std::function<bool(accounts::MonthlyUse& stored)>& change) override;
 
  private:
   std::filesystem::path file_;  // empty: the user's Config.ini

@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "jobs/job_texts.h"
 #include "services/common/diagnostics.h"
-#include "services/common/engine_texts.h"
 
-namespace sorvel::engine {
+namespace sorvel::jobs {
 namespace {
 
 // A line on standard error when a leg did not give every stand-in back once: counts only,
@@ -14,10 +14,10 @@ void ReportLeg(JobId job, ResultBox box, int leg, const text::Shortfall& shortfa
   if (shortfall.Empty())
     return;
   try {
-    WriteDiagnostic("job " + std::to_string(job) + " box " + std::to_string(static_cast<int>(box)) +
-                    " leg " + std::to_string(leg) + ": kept items lost " +
-                    std::to_string(shortfall.lost.size()) + ", repeated " +
-                    std::to_string(shortfall.duplicated.size()));
+    services::WriteDiagnostic(
+        "job " + std::to_string(job) + " box " + std::to_string(static_cast<int>(box)) + " leg " +
+        std::to_string(leg) + ": kept items lost " + std::to_string(shortfall.lost.size()) +
+        ", repeated " + std::to_string(shortfall.duplicated.size()));
   } catch (...) {
     // A diagnostic line is never worth ending the program for.
   }
@@ -29,9 +29,10 @@ KeptTravel::KeptTravel(const std::string& passage, const text::KeepRules& rules)
     : sent_(std::make_shared<const text::StandIns>(
           text::ReplaceKeptItems(passage, text::FindKeptItems(passage, rules)))) {}
 
-KeptTravel::English KeptTravel::AfterFirstLeg(LegResult english, JobId job, ResultBox box) const {
+KeptTravel::English KeptTravel::AfterFirstLeg(services::LegResult english, JobId job,
+                                              ResultBox box) const {
   English read{std::move(english), {}};
-  if (sent_->items.empty() || read.result.status != LegResult::Status::kTranslated)
+  if (sent_->items.empty() || read.result.status != services::LegResult::Status::kTranslated)
     return read;
   text::ReadBack back = text::CanonicalStandIns(read.result.text, *sent_);
   ReportLeg(
@@ -42,13 +43,13 @@ KeptTravel::English KeptTravel::AfterFirstLeg(LegResult english, JobId job, Resu
   return read;
 }
 
-LegResult KeptTravel::AfterSecondLeg(LegResult chinese, const English& english, JobId job,
-                                     ResultBox box) const {
-  if (sent_->items.empty() || chinese.status != LegResult::Status::kTranslated)
+services::LegResult KeptTravel::AfterSecondLeg(services::LegResult chinese, const English& english,
+                                               JobId job, ResultBox box) const {
+  if (sent_->items.empty() || chinese.status != services::LegResult::Status::kTranslated)
     return chinese;
   // A leg's own message in place of a translation (Sogou's empty answer) asks for another
   // press; it has no items to count.
-  if (IsEngineNotice(std::string_view(chinese.text).substr(0, chinese.text.find("\r\n"))))
+  if (IsNoticeInsteadOfVersion(std::string_view(chinese.text).substr(0, chinese.text.find("\r\n"))))
     return chinese;
   text::ReadBack back = text::RestoreKeptItems(chinese.text, *sent_);
   ReportLeg(job, box, 2, text::CompareCounts(*sent_, english.counts, back.counts));
@@ -61,10 +62,10 @@ LegResult KeptTravel::AfterSecondLeg(LegResult chinese, const English& english, 
   return chinese;
 }
 
-text::KeepRules KeepRulesOf(const EngineSettings& settings) {
+text::KeepRules KeepRulesOf(const JobSettings& settings) {
   if (!settings.keepRules)
     return {false, {}};
   return settings.keepRules->Get();
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::jobs

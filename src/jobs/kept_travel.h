@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "services/common/box_access.h"
-#include "services/common/engine_settings.h"
+#include "jobs/box_access.h"
+#include "jobs/job_settings.h"
 #include "services/common/leg_result.h"
 #include "text/stand_ins.h"
 
-namespace sorvel::engine {
+namespace sorvel::jobs {
 
 class KeptTravel {
  public:
@@ -33,20 +33,20 @@ class KeptTravel {
   // The first leg's translation read back: its stand-ins canonical, their counts kept for the
   // check of the second leg. Failures and stops pass as they are.
   struct English {
-    LegResult result;
+    services::LegResult result;
     std::vector<std::size_t> counts;  // by item, how often its stand-in came back
   };
-  English AfterFirstLeg(LegResult english, JobId job, ResultBox box) const;
+  English AfterFirstLeg(services::LegResult english, JobId job, ResultBox box) const;
   // The second leg's translation with the items back and, when an item did not come back
   // exactly once, the reason line. `english` is what the second leg was given.
-  LegResult AfterSecondLeg(LegResult chinese, const English& english, JobId job,
-                           ResultBox box) const;
+  services::LegResult AfterSecondLeg(services::LegResult chinese, const English& english, JobId job,
+                                     ResultBox box) const;
 
  private:
   std::shared_ptr<const text::StandIns> sent_ = std::make_shared<const text::StandIns>();
 };
 
 // The rules in force for a job: none when the settings carry none.
-text::KeepRules KeepRulesOf(const EngineSettings& settings);
+text::KeepRules KeepRulesOf(const JobSettings& settings);
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::jobs

@@ -1,64 +1,84 @@
 #include "jobs/paraphrase_job.h"
 
+#include <array>
 #include <exception>
 #include <new>
 #include <utility>
 
+#include "jobs/job_diagnostics.h"
+#include "jobs/job_texts.h"
 #include "services/baidu/baidu_leg.h"
 #include "services/common/diagnostics.h"
-#include "services/common/engine_texts.h"
 #include "services/common/leg_context.h"
+#include "services/common/leg_notices.h"
 #include "services/common/retry_pause.h"
 #include "services/sogou/sogou_leg.h"
 #include "services/tencent/tencent_leg.h"
 #include "text/broken_lines.h"
 #include "util/unix_time.h"
 
-namespace sorvel::engine {
+namespace sorvel::jobs {
 namespace {
 
 std::jthread LaunchThread(WorkerSlot /*slot*/, std::function<void()> body) {
   return std::jthread(std::move(body));
 }
 
-// The index of a slot in the job's per-slot arrays.
-SecondService ChosenService(const EngineSettings& settings) {
-  return settings.secondService ? settings.secondService->Get().service : SecondService::kSogou;
+services::SecondService ChosenService(const JobSettings& settings) {
+  return settings.secondService ? settings.secondService->Get().service
+                                : services::SecondService::kSogou;
 }
 
+// The four pipelines: which service each leg goes to and the box the result goes into. The
+// first two start together; each of the other two continues from the English of the first
+// one whose first leg it shares.
+using LegService = ParaphraseJob::LegService;
+constexpr std::array<ParaphraseJob::Route, 4> kRoutes = {{
+    {WorkerSlot::BaiduBaidu, LegService::kBaidu, LegService::kBaidu, ResultBox::Reference1},
+    {WorkerSlot::SogouSogou, LegService::kSecond, LegService::kSecond, ResultBox::Reference2},
+    {WorkerSlot::BaiduSogou, LegService::kBaidu, LegService::kSecond, ResultBox::Reference4},
+    {WorkerSlot::SogouBaidu, LegService::kSecond, LegService::kBaidu, ResultBox::Reference3},
+}};
+
+// The index of a slot in the job's per-slot arrays (and in kRoutes).
 std::size_t SlotIndex(WorkerSlot slot) {
   return static_cast<std::size_t>(static_cast<int>(slot) - 1);
 }
 
+const ParaphraseJob::Route& RouteOf(WorkerSlot slot) {
+  return kRoutes[SlotIndex(slot)];
+}
+
 bool IsFirstSlot(WorkerSlot slot) {
-  return slot == WorkerSlot::BaiduBaidu || slot == WorkerSlot::SogouSogou;
+  return RouteOf(slot).first == RouteOf(slot).second;
 }
 
-// The slot that continues from a first slot's English.
+// The slot that continues from a first slot's English: same first leg, the other second leg.
 WorkerSlot ContinuingSlot(WorkerSlot first) {
-  return first == WorkerSlot::BaiduBaidu ? WorkerSlot::BaiduSogou : WorkerSlot::SogouBaidu;
+  for (const auto& route : kRoutes) {
+    if (route.first == RouteOf(first).first && route.second != RouteOf(first).second)
+      return route.slot;
+  }
+  return first;
 }
 
-// The box each slot's worker writes.
+WorkerSlot OtherFirstSlot(WorkerSlot first) {
+  return first == WorkerSlot::BaiduBaidu ? WorkerSlot::SogouSogou : WorkerSlot::BaiduBaidu;
+}
+
 ResultBox BoxOfSlot(WorkerSlot slot) {
-  switch (slot) {
-    case WorkerSlot::BaiduBaidu:
-      return ResultBox::Reference1;
-    case WorkerSlot::SogouSogou:
-      return ResultBox::Reference2;
-    case WorkerSlot::BaiduSogou:
-      return ResultBox::Reference4;
-    case WorkerSlot::SogouBaidu:
-      break;
-  }
-  return ResultBox::Reference3;
+  return RouteOf(slot).box;
+}
+
+std::size_t HandOffIndex(LegService firstLeg) {
+  return firstLeg == LegService::kBaidu ? 0 : 1;
 }
 
 // Writes a diagnostic line unless even building it fails.
 void TryDiagnostic(JobId job, WorkerSlot slot, const char* what) noexcept {
   try {
-    WriteDiagnostic("job " + std::to_string(job) + " worker " +
-                    std::to_string(static_cast<int>(slot)) + " " + what);
+    services::WriteDiagnostic("job " + std::to_string(job) + " worker " +
+                              std::to_string(static_cast<int>(slot)) + " " + what);
   } catch (...) {
     // A diagnostic line is never worth ending the program for.
   }
@@ -66,8 +86,9 @@ void TryDiagnostic(JobId job, WorkerSlot slot, const char* what) noexcept {
 
 }  // namespace
 
-ParaphraseJob::ParaphraseJob(JobId id, EngineSettings settings, const CredentialStore& credentials,
-                             BoxAccess& boxes, WorkerLauncher launcher)
+ParaphraseJob::ParaphraseJob(JobId id, JobSettings settings,
+                             const services::CredentialStore& credentials, BoxAccess& boxes,
+                             WorkerLauncher launcher)
     : id_(id),
       settings_(std::move(settings)),
       secondService_(ChosenService(settings_)),
@@ -88,8 +109,8 @@ void ParaphraseJob::Start() {
     // One lock over both starts: a first pipeline that asks whether the other one could
     // start gets the answer only after it was tried.
     std::lock_guard lock(mutex_);
-    StartWorkerLocked(WorkerSlot::BaiduBaidu, &ParaphraseJob::BaiduBaiduPipeline);
-    StartWorkerLocked(WorkerSlot::SogouSogou, &ParaphraseJob::SogouSogouPipeline);
+    StartWorkerLocked(WorkerSlot::BaiduBaidu);
+    StartWorkerLocked(WorkerSlot::SogouSogou);
   }
   WorkerEnded();
 }
@@ -107,15 +128,14 @@ void ParaphraseJob::Join() {
   }
 }
 
-void ParaphraseJob::StartWorker(WorkerSlot slot, Pipeline pipeline,
-                                const std::function<void()>& publish) {
+void ParaphraseJob::StartWorker(WorkerSlot slot, const std::function<void()>& publish) {
   {
     std::lock_guard lock(mutex_);
     if (stop_.stop_requested())
       return;
     if (publish)
       publish();
-    StartWorkerLocked(slot, pipeline);
+    StartWorkerLocked(slot);
     if (!launchFailed_[SlotIndex(slot)])
       return;
   }
@@ -123,14 +143,13 @@ void ParaphraseJob::StartWorker(WorkerSlot slot, Pipeline pipeline,
   ShowWorkerError(slot, WorkerStartFailedText());
 }
 
-void ParaphraseJob::StartWorkerLocked(WorkerSlot slot, Pipeline pipeline) {
+void ParaphraseJob::StartWorkerLocked(WorkerSlot slot) {
   if (stop_.stop_requested())
     return;
   attempted_[SlotIndex(slot)] = true;
   ++running_;
   try {
-    slots_[SlotIndex(slot)] =
-        launcher_(slot, [this, slot, pipeline] { RunWorker(slot, pipeline); });
+    slots_[SlotIndex(slot)] = launcher_(slot, [this, slot] { RunWorker(slot); });
   } catch (const std::exception&) {
     // No thread: the slot stays empty, the pipeline does not run, the starter carries on.
     slots_[SlotIndex(slot)] = std::jthread();
@@ -141,13 +160,16 @@ void ParaphraseJob::StartWorkerLocked(WorkerSlot slot, Pipeline pipeline) {
   }
 }
 
-void ParaphraseJob::RunWorker(WorkerSlot slot, Pipeline pipeline) {
+void ParaphraseJob::RunWorker(WorkerSlot slot) {
   // Whatever ends a worker early (out of memory, a fault anywhere below), its box must not
   // keep the waiting notice for ever.
   bool failed = false;
   bool outOfMemory = false;
   try {
-    (this->*pipeline)();
+    if (IsFirstSlot(slot))
+      FirstPipeline(RouteOf(slot));
+    else
+      ContinuingPipeline(RouteOf(slot));
   } catch (const std::bad_alloc&) {
     failed = outOfMemory = true;
   } catch (...) {
@@ -174,7 +196,7 @@ void ParaphraseJob::WorkerEnded() {
   // A job that simply finished says nothing.
   if (end.stopped || end.failedTries > 0 || end.errors > 0) {
     try {
-      WriteDiagnostic(JobEndLine(end));
+      services::WriteDiagnostic(JobEndLine(end));
     } catch (...) {
       // A diagnostic line is never worth ending the program for.
     }
@@ -220,8 +242,8 @@ bool ParaphraseJob::Write(ResultBox box, const std::string& text) {
   return !stop_.stop_requested();
 }
 
-bool ParaphraseJob::WriteOutcome(ResultBox box, const LegResult& result) {
-  if (result.status == LegResult::Status::kStopped)
+bool ParaphraseJob::WriteOutcome(ResultBox box, const services::LegResult& result) {
+  if (result.status == services::LegResult::Status::kStopped)
     return false;
   return Write(box, result.text);
 }
@@ -240,111 +262,71 @@ std::optional<std::string> ParaphraseJob::ReadSource() {
 }
 
 bool ParaphraseJob::WaitStartDelay() {
-  return SleepUnlessStopped(settings_.startDelay, stop_.get_token());
+  return services::SleepUnlessStopped(settings_.startDelay, stop_.get_token());
 }
 
-void ParaphraseJob::BaiduBaiduPipeline() {
-  constexpr ResultBox kBox = ResultBox::Reference1;
-  if (!WaitStartDelay() || !Write(kBox, WaitingNotice()))
+void ParaphraseJob::FirstPipeline(const Route& route) {
+  if (!WaitStartDelay() || !Write(route.box, services::WaitingNotice()))
     return;
-  ShowLaunchFailure(WorkerSlot::SogouSogou);
+  ShowLaunchFailure(OtherFirstSlot(route.slot));
+  // One salt for both Baidu requests of the pipeline; other services ignore it.
   const std::string salt = std::to_string(util::UnixTimeNow());
   const auto source = ReadSource();
   if (!source)
     return;
   const KeptTravel travel(*source, keepRules_);
-  const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token(), &tally_};
+  const BoxNotices notices(boxes_, id_, route.box);
+  const services::LegContext context{settings_, notices, stop_.get_token(), &tally_};
   KeptTravel::English english = travel.AfterFirstLeg(
-      BaiduLeg(Direction::ChineseToEnglish, travel.Outgoing(), salt, credentials_, context), id_,
-      kBox);
-  if (english.result.status == LegResult::Status::kStopped)
+      Leg(route.first, services::Direction::ChineseToEnglish, travel.Outgoing(), salt, context),
+      id_, route.box);
+  if (english.result.status == services::LegResult::Status::kStopped)
     return;
 
-  if (english.result.status == LegResult::Status::kFailed) {
-    // The message is no English: BaiduSogou shows it instead of translating it.
-    StartWorker(WorkerSlot::BaiduSogou, &ParaphraseJob::BaiduSogouPipeline,
-                [&] { baiduFailure_ = english.result.text; });
-    Write(kBox, english.result.text);
+  const WorkerSlot next = ContinuingSlot(route.slot);
+  HandOff& handOff = handOffs_[HandOffIndex(route.first)];
+  if (english.result.status == services::LegResult::Status::kFailed) {
+    // The message is no English: the continuing pipeline shows it instead of translating it.
+    StartWorker(next, [&] { handOff.failure = english.result.text; });
+    Write(route.box, english.result.text);
     return;
   }
-  StartWorker(WorkerSlot::BaiduSogou, &ParaphraseJob::BaiduSogouPipeline, [&] {
-    baiduTravel_ = travel;
-    baiduEnglish_ = english;
+  StartWorker(next, [&] {
+    handOff.travel = travel;
+    handOff.english = english;
   });
-  WriteOutcome(
-      kBox, travel.AfterSecondLeg(BaiduLeg(Direction::EnglishToChinese, english.result.text, salt,
-                                           credentials_, context),
-                                  english, id_, kBox));
+  WriteOutcome(route.box,
+               travel.AfterSecondLeg(Leg(route.second, services::Direction::EnglishToChinese,
+                                         english.result.text, salt, context),
+                                     english, id_, route.box));
 }
 
-void ParaphraseJob::SogouSogouPipeline() {
-  constexpr ResultBox kBox = ResultBox::Reference2;
-  if (!WaitStartDelay() || !Write(kBox, WaitingNotice()))
-    return;
-  ShowLaunchFailure(WorkerSlot::BaiduBaidu);
-  const auto source = ReadSource();
-  if (!source)
-    return;
-  const KeptTravel travel(*source, keepRules_);
-  const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token(), &tally_};
-  KeptTravel::English english = travel.AfterFirstLeg(
-      SecondLeg(Direction::ChineseToEnglish, travel.Outgoing(), context), id_, kBox);
-  if (english.result.status == LegResult::Status::kStopped)
-    return;
-
-  if (english.result.status == LegResult::Status::kFailed) {
-    // The message is no English: SogouBaidu shows it instead of translating it.
-    StartWorker(WorkerSlot::SogouBaidu, &ParaphraseJob::SogouBaiduPipeline,
-                [&] { sogouFailure_ = english.result.text; });
-    Write(kBox, english.result.text);
-    return;
-  }
-  StartWorker(WorkerSlot::SogouBaidu, &ParaphraseJob::SogouBaiduPipeline, [&] {
-    sogouTravel_ = travel;
-    sogouEnglish_ = english;
-  });
-  WriteOutcome(kBox, travel.AfterSecondLeg(
-                         SecondLeg(Direction::EnglishToChinese, english.result.text, context),
-                         english, id_, kBox));
-}
-
-void ParaphraseJob::SogouBaiduPipeline() {
-  constexpr ResultBox kBox = ResultBox::Reference3;
-  if (!Write(kBox, WaitingNotice()))
+void ParaphraseJob::ContinuingPipeline(const Route& route) {
+  if (!Write(route.box, services::WaitingNotice()))
     return;
   // Published before this worker was started and never written again.
-  if (sogouFailure_) {
-    Write(kBox, *sogouFailure_);
+  const HandOff& handOff = handOffs_[HandOffIndex(route.first)];
+  if (handOff.failure) {
+    Write(route.box, *handOff.failure);
     return;
   }
   const std::string salt = std::to_string(util::UnixTimeNow());
-  const std::string& english = sogouEnglish_.result.text;
-  const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token(), &tally_};
-  WriteOutcome(kBox, sogouTravel_.AfterSecondLeg(BaiduLeg(Direction::EnglishToChinese, english,
-                                                          salt, credentials_, context),
-                                                 sogouEnglish_, id_, kBox));
+  const BoxNotices notices(boxes_, id_, route.box);
+  const services::LegContext context{settings_, notices, stop_.get_token(), &tally_};
+  WriteOutcome(route.box, handOff.travel.AfterSecondLeg(
+                              Leg(route.second, services::Direction::EnglishToChinese,
+                                  handOff.english.result.text, salt, context),
+                              handOff.english, id_, route.box));
 }
 
-void ParaphraseJob::BaiduSogouPipeline() {
-  constexpr ResultBox kBox = ResultBox::Reference4;
-  if (!Write(kBox, WaitingNotice()))
-    return;
-  // Published before this worker was started and never written again.
-  if (baiduFailure_) {
-    Write(kBox, *baiduFailure_);
-    return;
-  }
-  const LegContext context{settings_, boxes_, id_, kBox, stop_.get_token(), &tally_};
-  WriteOutcome(kBox, baiduTravel_.AfterSecondLeg(
-                         SecondLeg(Direction::EnglishToChinese, baiduEnglish_.result.text, context),
-                         baiduEnglish_, id_, kBox));
+services::LegResult ParaphraseJob::Leg(LegService service, services::Direction direction,
+                                       const std::string& text, const std::string& salt,
+                                       const services::LegContext& context) {
+  if (service == LegService::kBaidu)
+    return services::BaiduLeg(direction, text, salt, credentials_, context);
+  if (secondService_ == services::SecondService::kTencent)
+    return services::TencentLeg(direction, text, context);
+  return services::SogouLeg(direction, text, context);
 }
 
-LegResult ParaphraseJob::SecondLeg(Direction direction, const std::string& text,
-                                   const LegContext& context) {
-  if (secondService_ == SecondService::kTencent)
-    return TencentLeg(direction, text, context);
-  return SogouLeg(direction, text, context);
-}
-
-}  // namespace sorvel::engine
+}  // namespace sorvel::jobs

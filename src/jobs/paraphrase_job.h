@@ -10,7 +10,7 @@
 //   4     SogouBaidu   3         SogouSogou's English, then Baidu en->zh    4 参考三 (Reference3)
 //
 // The two first pipelines start together; each starts the pipeline that continues from its
-// English once it has it (baiduEnglish, sogouEnglish).
+// English once it has it (the hand-offs).
 //
 // The second service is Sogou unless the settings choose Tencent Cloud machine translation:
 // then every "Sogou" leg of the table is a Tencent leg (参考二 Tencent -> Tencent, 参考三
@@ -35,26 +35,35 @@
 #include <string>
 #include <thread>
 
+#include "jobs/box_access.h"
+#include "jobs/job_settings.h"
 #include "jobs/kept_travel.h"
-#include "services/common/box_access.h"
 #include "services/common/credentials.h"
-#include "services/common/engine_settings.h"
 #include "services/common/leg_context.h"
 #include "services/common/leg_result.h"
 #include "services/common/second_service.h"
 
-namespace sorvel::engine {
+namespace sorvel::jobs {
 
 // A job's worker slots, numbered in the order they are filled; see the table above.
 enum class WorkerSlot : int { BaiduBaidu = 1, SogouSogou = 2, BaiduSogou = 3, SogouBaidu = 4 };
 
 class ParaphraseJob {
  public:
+  // Where a leg goes: Baidu, or the second service (Sogou or Tencent) the job runs.
+  enum class LegService { kBaidu, kSecond };
+  struct Route {
+    WorkerSlot slot;
+    LegService first;
+    LegService second;
+    ResultBox box;
+  };
+
   // Starts a thread running `body` for the worker slot. Throws like std::jthread when no
   // thread can be started; tests replace it to see how a job copes with that.
   using WorkerLauncher = std::function<std::jthread(WorkerSlot slot, std::function<void()> body)>;
 
-  ParaphraseJob(JobId id, EngineSettings settings, const CredentialStore& credentials,
+  ParaphraseJob(JobId id, JobSettings settings, const services::CredentialStore& credentials,
                 BoxAccess& boxes, WorkerLauncher launcher = {});
   ~ParaphraseJob();  // RequestStop() and Join()
   ParaphraseJob(const ParaphraseJob&) = delete;
@@ -72,15 +81,13 @@ class ParaphraseJob {
  private:
   static constexpr int kSlots = 4;
 
-  using Pipeline = void (ParaphraseJob::*)();
-
   // Starts a worker into the slot unless the job is stopped. With `publish`, first runs it
   // under the same lock, so a stopped job never publishes either. A worker that cannot be
   // started leaves a message in its box (the continuing slots here; the first slots through
   // the other first pipeline, as Start() runs on the thread that carries out box writes).
-  void StartWorker(WorkerSlot slot, Pipeline pipeline, const std::function<void()>& publish = {});
-  void StartWorkerLocked(WorkerSlot slot, Pipeline pipeline);
-  void RunWorker(WorkerSlot slot, Pipeline pipeline);
+  void StartWorker(WorkerSlot slot, const std::function<void()>& publish = {});
+  void StartWorkerLocked(WorkerSlot slot);
+  void RunWorker(WorkerSlot slot);
   // Counts a worker out; the last one writes the job's diagnostic line when it has one.
   void WorkerEnded();
 
@@ -90,32 +97,35 @@ class ParaphraseJob {
   // In a first pipeline: the message of the other first pipeline if it could not start.
   void ShowLaunchFailure(WorkerSlot otherSlot);
 
-  void BaiduBaiduPipeline();
-  void SogouSogouPipeline();
-  void SogouBaiduPipeline();
-  void BaiduSogouPipeline();
-  // A leg of the second service this job runs.
-  LegResult SecondLeg(Direction direction, const std::string& text, const LegContext& context);
+  // A first pipeline: its first leg, the English handed on to the pipeline that continues
+  // from it, then its own second leg.
+  void FirstPipeline(const Route& route);
+  // A pipeline that continues from the English of the first one with the same first leg.
+  void ContinuingPipeline(const Route& route);
+  // A leg of Baidu or of the second service this job runs.
+  services::LegResult Leg(LegService service, services::Direction direction,
+                          const std::string& text, const std::string& salt,
+                          const services::LegContext& context);
 
   // Replaces the box's text unless the job is stopped; false once it is.
   bool Write(ResultBox box, const std::string& text);
   // Writes a finished leg's text; false when the leg was stopped.
-  bool WriteOutcome(ResultBox box, const LegResult& result);
+  bool WriteOutcome(ResultBox box, const services::LegResult& result);
   // The text the first legs translate: the source box's text, with the line breaks a PDF's
   // page made dropped unless the settings say otherwise; nullopt once stopped.
   std::optional<std::string> ReadSource();
   bool WaitStartDelay();
 
   const JobId id_;
-  const EngineSettings settings_;
-  const SecondService secondService_;
+  const JobSettings settings_;
+  const services::SecondService secondService_;
   const text::KeepRules keepRules_;  // as they were when the job started
-  const CredentialStore& credentials_;
+  const services::CredentialStore& credentials_;
   BoxAccess& boxes_;
   WorkerLauncher launcher_;
   std::stop_source stop_;
   std::atomic<int> running_{0};
-  JobTally tally_;
+  services::JobTally tally_;
   std::chrono::steady_clock::time_point started_;
 
   std::mutex mutex_;  // guards the slots and the hand-off texts while workers are started
@@ -123,14 +133,15 @@ class ParaphraseJob {
   // Indexed by SlotIndex().
   std::array<bool, kSlots> attempted_{};     // a start into the slot was tried
   std::array<bool, kSlots> launchFailed_{};  // ... and no thread could be started
-  // Hand-off texts: written once by the first pipelines before the reader is started, with
-  // the kept items their stand-ins stand for.
-  KeptTravel baiduTravel_;
-  KeptTravel::English baiduEnglish_;
-  std::optional<std::string> baiduFailure_;  // the Baidu error message instead of English
-  KeptTravel sogouTravel_;
-  KeptTravel::English sogouEnglish_;
-  std::optional<std::string> sogouFailure_;  // the second service's error message instead
+  // Hand-off texts, by first leg: written once by a first pipeline before the continuing one
+  // is started, with the kept items their stand-ins stand for, or the first leg's message
+  // instead of English.
+  struct HandOff {
+    KeptTravel travel;
+    KeptTravel::English english;
+    std::optional<std::string> failure;
+  };
+  std::array<HandOff, 2> handOffs_;
 };
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::jobs

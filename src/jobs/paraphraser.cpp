@@ -5,25 +5,26 @@
 #include "jobs/paraphrase_job.h"
 #include "services/baidu/baidu_pace.h"
 
-namespace sorvel::engine {
+namespace sorvel::jobs {
 
-Paraphraser::Paraphraser(EngineSettings settings, const CredentialStore& credentials,
+Paraphraser::Paraphraser(JobSettings settings, const services::CredentialStore& credentials,
                          BoxAccess& boxes)
     : settings_(std::move(settings)), credentials_(credentials), boxes_(boxes) {
   // One queue for the Baidu requests, and one for the Tencent requests, of every job this
   // Paraphraser starts.
   if (!settings_.pacerClock)
-    settings_.pacerClock = SteadyPacerClock();
+    settings_.pacerClock = services::SteadyPacerClock();
   if (!settings_.baiduPacer) {
     // Spaced at the account's rate from the first request: no refusal needed to learn it.
-    const BaiduEdition edition =
-        settings_.baiduAccount ? settings_.baiduAccount->Get().edition : BaiduEdition::kStandard;
-    settings_.baiduPacer = EditionPacer(edition, settings_.pacerClock);
+    const accounts::BaiduEdition edition = settings_.baiduAccount
+                                               ? settings_.baiduAccount->Get().edition
+                                               : accounts::BaiduEdition::kStandard;
+    settings_.baiduPacer = services::EditionPacer(edition, settings_.pacerClock);
   }
   if (!settings_.tencentPacer) {
-    settings_.tencentPacer =
-        std::make_shared<RequestPacer>(RequestPacer::Pace::kPaced, settings_.tencentPaceInterval,
-                                       settings_.tencentPaceMargin, settings_.pacerClock);
+    settings_.tencentPacer = std::make_shared<services::RequestPacer>(
+        services::RequestPacer::Pace::kPaced, settings_.tencentPaceInterval,
+        settings_.tencentPaceMargin, settings_.pacerClock);
   }
 }
 
@@ -82,4 +83,4 @@ void Paraphraser::ReapFinished() {
   std::erase_if(retired_, [](const auto& job) { return !job->Running(); });
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::jobs

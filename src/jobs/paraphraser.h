@@ -6,17 +6,17 @@
 #include <mutex>
 #include <vector>
 
-#include "services/common/box_access.h"
+#include "jobs/box_access.h"
+#include "jobs/job_settings.h"
 #include "services/common/credentials.h"
-#include "services/common/engine_settings.h"
 
-namespace sorvel::engine {
+namespace sorvel::jobs {
 
 class ParaphraseJob;
 
 class Paraphraser {
  public:
-  Paraphraser(EngineSettings settings, const CredentialStore& credentials, BoxAccess& boxes);
+  Paraphraser(JobSettings settings, const services::CredentialStore& credentials, BoxAccess& boxes);
   ~Paraphraser();  // StopAll()
   Paraphraser(const Paraphraser&) = delete;
   Paraphraser& operator=(const Paraphraser&) = delete;
@@ -37,8 +37,8 @@ class Paraphraser {
  private:
   void ReapFinished();
 
-  EngineSettings settings_;
-  const CredentialStore& credentials_;
+  JobSettings settings_;
+  const services::CredentialStore& credentials_;
   BoxAccess& boxes_;
   mutable std::mutex mutex_;
   JobId nextId_ = 1;
@@ -46,4 +46,4 @@ class Paraphraser {
   std::vector<std::unique_ptr<ParaphraseJob>> retired_;
 };
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::jobs

@@ -16,9 +16,9 @@ constexpr int kDefaultTimeoutMs = 15000;
 
 const char* MethodName(int method) {
   switch (method) {
-    case 1:
+    case WebAccessRequest::kPost:
       return "POST";
-    case 2:
+    case WebAccessRequest::kHead:
       return "HEAD";
     default:
       return "GET";
@@ -101,7 +101,9 @@ WebAccessResponse WebAccess(const WebAccessRequest& request) {
     object.SetProxy(HttpRequest::kProxyNamed, request.proxy);
   }
   object.Open(MethodName(request.method), request.url, false);
-  if (!request.proxy.empty() && !request.proxyUser.empty() && request.proxyMode.value_or(1) == 1) {
+  if (!request.proxy.empty() && !request.proxyUser.empty() &&
+      request.proxyMode.value_or(WebAccessRequest::kProxyBasicCredentials) ==
+          WebAccessRequest::kProxyBasicCredentials) {
     object.SetRequestHeader("Proxy-Authorization", "Basic " + Base64Encode(request.proxyUser + ":" +
                                                                            request.proxyPassword));
   }

@@ -13,8 +13,15 @@ namespace sorvel::net {
 class HttpRequest;
 
 struct WebAccessRequest {
+  // The methods by number, as callers have always given them; any other number is GET.
+  static constexpr int kGet = 0;
+  static constexpr int kPost = 1;
+  static constexpr int kHead = 2;
+  // proxyMode's one mode that sends proxy credentials (Basic), also when proxyMode is omitted.
+  static constexpr int kProxyBasicCredentials = 1;
+
   std::string url;
-  int method = 0;       // 0 GET, 1 POST, 2 HEAD; any other value is GET
+  int method = kGet;
   std::string body;     // text (UTF-8), sent as it is; used when bodyBytes is empty
   std::string cookies;  // when non-empty, sent as the Cookie header
   std::string headers;  // extra header lines, CR LF separated
@@ -24,7 +31,7 @@ struct WebAccessRequest {
   int timeout = 0;  // seconds; -1 sets none; below 1 means 15 s
   std::string proxyUser;
   std::string proxyPassword;
-  std::optional<int> proxyMode;          // omitted means 1: send Basic proxy credentials
+  std::optional<int> proxyMode;          // omitted means kProxyBasicCredentials
   HttpRequest* requestObject = nullptr;  // caller-owned object to use; it outlives the call
   std::stop_token stop;                  // a stop request aborts the exchange at once
 };

@@ -28,8 +28,8 @@ class MainWindow final : public QWidget, public app::MainView {
   ~MainWindow() override;
 
   app::MainPresenter& Presenter() { return *presenter_; }
-  engine::Paraphraser& Engine() { return presenter_->Engine(); }
-  const engine::CredentialStore& Credentials() const { return presenter_->Credentials(); }
+  jobs::Paraphraser& Engine() { return presenter_->Engine(); }
+  const services::CredentialStore& Credentials() const { return presenter_->Credentials(); }
   TextBox* Box(int box) const;
   // What the tooltip over 参考五 says at a point of its viewport: the result the sentence
   // there came from, or nothing.

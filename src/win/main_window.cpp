@@ -9,6 +9,7 @@
 
 #include "app/box_copy.h"
 #include "app/button_commands.h"
+#include "app/control_names.h"
 #include "app/control_table.h"
 #include "app/source_notice_style.h"
 #include "app/url_opener.h"
@@ -37,6 +38,7 @@ constexpr DWORD kStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME;
 // The presenter's timers, by their number: this + the timer.
 constexpr UINT_PTR kTimerBase = 10;
+constexpr UINT_PTR kLastPresenterTimer = app::kTypingPauseTimer;
 // The notice a child of 编辑框1 shows when 修改 finds nothing to reword.
 constexpr int kSourceNoticeId = 501;
 
@@ -84,11 +86,11 @@ MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop)
   CentreWindowPixels(window_, FirstOuterSize(dpi, true));
   CreateControls(window_, app::MainControls());
   CreateSourceNotice();
-  AttachRunMarks(Control(app::BoxName(1)), RunMarkStyle::kUnderline);
+  AttachRunMarks(Control(app::BoxName(app::kSourceBox)), RunMarkStyle::kUnderline);
   for (int box = 2; box <= app::kMainBoxes; ++box)
     AttachRunMarks(Control(app::BoxName(box)));
   // 参考五's tooltip is made when the mouse first comes over the box.
-  if (HWND bestOf = Control(app::BoxName(app::kMainBoxes)))
+  if (HWND bestOf = Control(app::BoxName(app::kBestOfSentencesBox)))
     HookWindow(bestOf, &FollowBestOfTip);
   ApplyDpi(dpi);
 
@@ -139,7 +141,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProcW(window, message, wParam, lParam);
     }
     case WM_TIMER:
-      if (wParam > kTimerBase && wParam <= kTimerBase + app::kMainBoxes) {
+      if (wParam > kTimerBase && wParam <= kTimerBase + kLastPresenterTimer) {
         KillTimer(window, wParam);
         if (presenter_)
           presenter_->TimerElapsed(static_cast<int>(wParam - kTimerBase));
@@ -219,7 +221,7 @@ void MainWindow::OnCommand(int id, int code) {
 void MainWindow::CreateSourceNotice() {
   // A hidden child of the source box, shown only while the box holds no text: it moves no
   // control, and the box keeps its own drawing off it.
-  HWND box = Control(app::BoxName(1));
+  HWND box = Control(app::BoxName(app::kSourceBox));
   SetWindowLongPtrW(box, GWL_STYLE, GetWindowLongPtrW(box, GWL_STYLE) | WS_CLIPCHILDREN);
   HookWindow(box, &ColourSourceNotice);
   sourceNotice_ =
@@ -334,7 +336,7 @@ void MainWindow::MarkRuns(int box, std::span<const text::SharedRun> runs) {
 }
 
 void MainWindow::MarkKeptItems(std::span<const text::SharedRun> runs) {
-  SetRunMarks(Control(app::BoxName(1)), runs);
+  SetRunMarks(Control(app::BoxName(app::kSourceBox)), runs);
 }
 
 bool MainWindow::CopyBox(int box) {
@@ -365,7 +367,7 @@ void MainWindow::HideFifthResult() {
 }
 
 void MainWindow::CreateBestOfTip() {
-  HWND box = Control(app::BoxName(app::kMainBoxes));
+  HWND box = Control(app::BoxName(app::kBestOfSentencesBox));
   // The tooltip class is registered with the tab classes, not the standard ones.
   const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES};
   InitCommonControlsEx(&classes);
@@ -386,7 +388,7 @@ void MainWindow::CreateBestOfTip() {
 }
 
 std::u16string MainWindow::BestOfOriginAt(POINT inBox) const {
-  HWND box = Control(app::BoxName(app::kMainBoxes));
+  HWND box = Control(app::BoxName(app::kBestOfSentencesBox));
   if (box == nullptr || !presenter_)
     return {};
   const auto found =
@@ -405,7 +407,7 @@ std::u16string MainWindow::BestOfOriginAt(POINT inBox) const {
 void MainWindow::FillBestOfTip(NMTTDISPINFOW& info) {
   POINT cursor{};
   GetCursorPos(&cursor);
-  ScreenToClient(Control(app::BoxName(app::kMainBoxes)), &cursor);
+  ScreenToClient(Control(app::BoxName(app::kBestOfSentencesBox)), &cursor);
   const std::u16string origin = BestOfOriginAt(cursor);
   bestOfTipText_.assign(origin.begin(), origin.end());
   // An empty text shows no tooltip.

@@ -46,8 +46,8 @@ class MainWindow final : public app::MainView {
   HWND BestOfTip() const { return bestOfTip_; }
 
   app::MainPresenter& Presenter() { return *presenter_; }
-  engine::Paraphraser& Engine() { return presenter_->Engine(); }
-  const engine::CredentialStore& Credentials() const { return presenter_->Credentials(); }
+  jobs::Paraphraser& Engine() { return presenter_->Engine(); }
+  const services::CredentialStore& Credentials() const { return presenter_->Credentials(); }
 
   // app::MainView
   std::u16string BoxText(int box) const override;

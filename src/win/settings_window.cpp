@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "app/button_commands.h"
+#include "app/control_names.h"
 #include "app/url_opener.h"
 #include "app/window_texts.h"
 #include "win/control_layout.h"
@@ -32,7 +33,7 @@ void SettingsWindow::Open(HWND owner, app::SettingsTarget& target, app::Settings
     EnableWindow(owner, FALSE);
   ShowWindow(settings.window_, SW_SHOWNORMAL);
   SetForegroundWindow(settings.window_);
-  SetFocus(settings.Control("编辑框3"));
+  SetFocus(settings.Control(app::settings_controls::kTitleField));
   RunMessagesUntil([&] { return settings.window_ == nullptr; });
   // A WM_QUIT ended the loop early: the window goes now.
   if (settings.window_ != nullptr)

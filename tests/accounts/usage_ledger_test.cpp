@@ -15,11 +15,16 @@
 
 #include "accounts/baidu_edition.h"
 #include "accounts/usage_texts.h"
+#include "jobs/job_texts.h"
 #include "services/baidu/baidu_pace.h"
-#include "services/common/engine_texts.h"
 #include "support/test_pacer_clock.h"
 
-namespace sorvel::engine {
+using sorvel::jobs::IsNoticeInsteadOfVersion;
+using sorvel::services::EditionPacer;
+using sorvel::services::RequestPacer;
+using sorvel::services::UseEditionRate;
+
+namespace sorvel::accounts {
 namespace {
 
 // 2026-01-31 15:59:59 UTC is 23:59:59 on 31 January in Beijing; one second later it is
@@ -268,13 +273,13 @@ TEST(UsageTextsTest, FiguresAreGroupedAndTheNoticeIsAnEngineNotice) {
   EXPECT_EQ(GroupedCount(2000000), "2,000,000");
   EXPECT_EQ(MonthlyUseLine(12345, 50000), "本月经本程序已用 12,345 / 50,000 字符");
   const std::string notice = FreeAmountUsedUpNotice(BaiduEdition::kStandard, 49990, 20);
-  EXPECT_TRUE(IsEngineNotice(notice.substr(0, notice.find("\r\n"))));
+  EXPECT_TRUE(IsNoticeInsteadOfVersion(notice.substr(0, notice.find("\r\n"))));
   EXPECT_NE(notice.find("超出免费额度后继续（按百度标准计费）"), std::string::npos);
   EXPECT_NE(notice.find("下月"), std::string::npos);
   EXPECT_NE(notice.find("49,990 / 50,000"), std::string::npos);
   // The notice for a figure that could not be read says where to put it right.
   const std::string unreadable = UnreadableUseNotice("2026-01");
-  EXPECT_TRUE(IsEngineNotice(unreadable.substr(0, unreadable.find("\r\n"))));
+  EXPECT_TRUE(IsNoticeInsteadOfVersion(unreadable.substr(0, unreadable.find("\r\n"))));
   for (const char* part : {"Config.ini", "[Usage]", "Month=", "2026-01", "Baidu=", "【参数设置】"})
     EXPECT_NE(unreadable.find(part), std::string::npos) << part;
   EXPECT_EQ(UnreadableUseLine(50000),
@@ -328,4 +333,4 @@ TEST(BaiduEditionTest, EachEditionsRateLongestRequestAndFreeAmount) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::accounts

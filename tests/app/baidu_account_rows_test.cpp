@@ -25,14 +25,14 @@ class AccountTarget final : public SettingsTarget {
  public:
   std::vector<config::BaiduAccountSettings> applied;
   void ApplySettings(const config::Settings&) override {}
-  void ApplySecondService(const engine::SecondServiceChoice&) override {}
+  void ApplySecondService(const services::SecondServiceChoice&) override {}
   void ApplyBaiduAccount(const config::BaiduAccountSettings& account) override {
     applied.push_back(account);
   }
 };
 
 std::string ThisMonth() {
-  return engine::BeijingMonth(util::UnixTimeNow());
+  return accounts::BeijingMonth(util::UnixTimeNow());
 }
 
 class BaiduAccountRowsTest : public ::testing::Test {
@@ -76,13 +76,13 @@ TEST_F(BaiduAccountRowsTest, SavingStoresTheChoiceAndPutsItInForce) {
   struct Case {
     int choice;
     bool beyondFree;
-    engine::BaiduEdition edition;
+    accounts::BaiduEdition edition;
     const char* stored;
   };
   const Case cases[] = {
-      {2, true, engine::BaiduEdition::kPremium, "premium"},
-      {1, false, engine::BaiduEdition::kAdvanced, "advanced"},
-      {0, false, engine::BaiduEdition::kStandard, "standard"},
+      {2, true, accounts::BaiduEdition::kPremium, "premium"},
+      {1, false, accounts::BaiduEdition::kAdvanced, "advanced"},
+      {0, false, accounts::BaiduEdition::kStandard, "standard"},
   };
   for (const Case& c : cases) {
     view_.SetChoice("选择框1", c.choice);

@@ -13,7 +13,7 @@
 #include "app/window_texts.h"
 #include "config/config.h"
 #include "fake_views.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 
@@ -89,8 +89,8 @@ TEST_F(BestOfSentencesFlowTest, AfterTheJobEachSentenceComesFromTheVersionThatSh
   view_.Type(1, kSource);
   presenter.ModifyClicked();
   // It waits with the others, and is not composed from what the engine writes meanwhile.
-  EXPECT_EQ(view_.Box(kBestOf), engine::WaitingNotice());
-  ASSERT_TRUE(view_.PumpUntil([&] { return view_.Box(kBestOf) != engine::WaitingNotice(); }));
+  EXPECT_EQ(view_.Box(kBestOf), services::WaitingNotice());
+  ASSERT_TRUE(view_.PumpUntil([&] { return view_.Box(kBestOf) != services::WaitingNotice(); }));
   EXPECT_FALSE(presenter.Engine().Busy());
   const std::string best = std::string(kFirstReworded) + kSecondReworded;
   EXPECT_EQ(view_.Box(kBestOf), best);
@@ -126,7 +126,7 @@ TEST_F(BestOfSentencesFlowTest, EditsOfTheSourceAndTheVersionsComposeAgain) {
   EXPECT_EQ(Origin(kFirstReworded), "来自参考二");
   EXPECT_EQ(Origin(kSecondReworded), "来自参考一");
   // A notice takes no part, as an empty box.
-  view_.Type(3, engine::SogouFailureText());
+  view_.Type(3, services::SogouFailureText());
   EXPECT_EQ(view_.Box(kBestOf), std::string(kFirst) + kSecondReworded);
 
   // The user's own edit of 参考五 stays, without origins, until the next composition.

@@ -18,11 +18,14 @@
 #include <thread>
 #include <vector>
 
+using sorvel::jobs::JobId;
+using sorvel::jobs::ResultBox;
+
 namespace sorvel::app {
 namespace {
 
-using engine::JobId;
-using engine::ResultBox;
+using jobs::JobId;
+using jobs::ResultBox;
 
 using namespace std::chrono_literals;
 

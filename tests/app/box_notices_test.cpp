@@ -6,9 +6,18 @@
 
 #include <string>
 
+#include "jobs/job_texts.h"
 #include "services/baidu/baidu_answer.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "text/encoding.h"
+
+using sorvel::jobs::WorkerFailedText;
+using sorvel::jobs::WorkerStartFailedText;
+using sorvel::services::BaiduErrorMessage;
+using sorvel::services::LoadFailedNotice;
+using sorvel::services::ModifyFailedNotice;
+using sorvel::services::SogouFailureText;
+using sorvel::services::WaitingNotice;
 
 namespace sorvel::app {
 namespace {
@@ -18,7 +27,7 @@ std::u16string Box(const std::string& utf8) {
 }
 
 TEST(BoxNoticesTest, NoticesAndMessagesAreRecognisedWithOrWithoutMoreLines) {
-  using namespace engine;
+  using namespace jobs;
   const std::string notices[] = {
       WaitingNotice(),         LoadFailedNotice(),         ModifyFailedNotice(),
       SogouFailureText(),      BaiduErrorMessage("52003"), BaiduErrorMessage("54004"),
@@ -39,11 +48,11 @@ TEST(BoxNoticesTest, TranslationsAreNotNotices) {
       "随着人工智能技术的迅速发展，机器翻译的应用日益广泛。",
       // A notice's words inside a translation, or on a later line, do not make it one.
       "他说：正在进行云修改，请稍等……",
-      "第一段\r\n" + engine::WaitingNotice(),
-      engine::WaitingNotice() + "后面还有字",
-      "\r\n" + engine::LoadFailedNotice(),
+      "第一段\r\n" + services::WaitingNotice(),
+      services::WaitingNotice() + "后面还有字",
+      "\r\n" + services::LoadFailedNotice(),
       // A first line longer than any notice is a translation, however it begins.
-      engine::WaitingNotice() + std::string(600, 'x'),
+      services::WaitingNotice() + std::string(600, 'x'),
   };
   for (const std::string& text : texts)
     EXPECT_FALSE(IsBoxNotice(Box(text)));

@@ -26,7 +26,7 @@ namespace sorvel::app::testing {
 
 // The clock for a presenter under test whose subject is not the pace: requests keep their
 // order and spacing on it, but no test waits for them.
-inline std::shared_ptr<engine::PacerClock> InstantPacerClock() {
+inline std::shared_ptr<services::PacerClock> InstantPacerClock() {
   return std::make_shared<sorvel::testing::TestPacerClock>(true);
 }
 
@@ -73,6 +73,7 @@ class FakeMainView final : public MainView {
   std::optional<std::u16string> sourceNotice;
   std::array<std::vector<text::SharedRun>, 7> marks{};
   std::array<int, 7> textsSet{};           // how often each box's text was replaced
+  std::array<int, 7> marksSet{};           // how often each box's marks were replaced
   std::vector<text::SharedRun> keptMarks;  // the source box's underlined kept items
   std::optional<std::u16string> clipboard;
   std::map<int, std::chrono::milliseconds> timers;
@@ -85,7 +86,18 @@ class FakeMainView final : public MainView {
   FakeMainView() { boxes[1] = U16(kWelcomeText); }
 
   // The user edits a box: its text changes and the change event follows.
-  void Type(int box, std::string_view utf8) { SetBoxText(box, U16(utf8)); }
+  // The box's text replaced, then a pause in typing: what follows a key has followed.
+  void Type(int box, std::string_view utf8) {
+    Key(box, utf8);
+    Pause();
+  }
+  // The box's text replaced as a key would, with no pause after it.
+  void Key(int box, std::string_view utf8) { SetBoxText(box, U16(utf8)); }
+  // Typing pauses: the pause's timer, when it was started, elapses.
+  void Pause() {
+    if (timers.erase(kTypingPauseTimer) > 0 && presenter != nullptr)
+      presenter->TimerElapsed(kTypingPauseTimer);
+  }
   std::string Box(int box) const { return U8(boxes[static_cast<std::size_t>(box)]); }
   std::string Text(std::string_view name) const {
     const auto found = controlTexts.find(name);
@@ -110,6 +122,7 @@ class FakeMainView final : public MainView {
   }
   void MarkRuns(int box, std::span<const text::SharedRun> runs) override {
     marks[static_cast<std::size_t>(box)].assign(runs.begin(), runs.end());
+    ++marksSet[static_cast<std::size_t>(box)];
   }
   bool CopyBox(int box) override {
     const std::u16string& text = boxes[static_cast<std::size_t>(box)];

@@ -16,7 +16,7 @@
 #include "config/config.h"
 #include "fake_views.h"
 #include "jobs/paraphraser.h"
-#include "services/common/engine_texts.h"
+
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 #include "text/count_characters.h"
@@ -126,6 +126,40 @@ TEST_F(MainPresenterTest, ResultBoxesMarkAndMeasureWhatTheyShareWithTheSource) {
   EXPECT_TRUE(view_.marks[4].empty());
   view_.Type(5, "");
   EXPECT_EQ(view_.Text(ShareName(5)), "");
+}
+
+// A key costs no more than its counter: the shares, marks and 参考五 follow when typing
+// pauses. A paste, a cut and the program's own writes are measured at once.
+TEST_F(MainPresenterTest, AKeyCountsAtOnceAndMeasuresWhenTypingPauses) {
+  Open();
+  const std::string source = "机器翻译在学术写作中的应用越来越广泛，但也带来了新的问题。";
+  view_.Type(1, source);
+  view_.Type(2, source);
+  ASSERT_EQ(view_.Text(ShareName(2)), "重合 100%");
+  const int marksBefore = view_.marksSet[2];
+
+  // Keys in the source: counted at once, measured once typing pauses.
+  view_.Key(1, source + "另");
+  view_.Key(1, source + "另一");
+  EXPECT_EQ(Counter(1), std::to_string(U16(source).size() + 2) + "字");
+  EXPECT_EQ(view_.marksSet[2], marksBefore);
+  EXPECT_EQ(view_.timers.at(kTypingPauseTimer), kTypingPause);
+  view_.Pause();
+  EXPECT_EQ(view_.marksSet[2], marksBefore + 1);
+  EXPECT_EQ(view_.Text(ShareName(2)), "重合 100%");
+
+  // A paste replaces the source at once, a key in a result box waits like one in the source.
+  view_.Key(1, "另一段原文，与结果毫无关系，长度也完全不同。");
+  EXPECT_EQ(view_.Text(ShareName(2)), "重合 0%");
+  view_.Key(3, "完");
+  EXPECT_EQ(view_.Text(ShareName(3)), "");
+  view_.Pause();
+  EXPECT_EQ(view_.Text(ShareName(3)), "重合 0%");
+
+  // A key and then a paste before the pause: the paste measures both at once.
+  view_.Key(2, "另");
+  view_.Key(1, source);
+  EXPECT_EQ(view_.Text(ShareName(2)), "重合 0%");
 }
 
 TEST_F(MainPresenterTest, ConfigIniSetsTheShortestMarkedRun) {
@@ -288,7 +322,7 @@ TEST_F(MainPresenterTest, AnotherModifyReplacesTheRunningJob) {
   baidu_.SetMode(FakeBaiduService::Mode::kHang);
   presenter.ModifyClicked();
   ASSERT_TRUE(view_.PumpUntil([&] { return baidu_.RequestCount() >= 1; }));
-  const engine::JobId first = presenter.Engine().CurrentJob();
+  const jobs::JobId first = presenter.Engine().CurrentJob();
   baidu_.SetMode(FakeBaiduService::Mode::kTranslate);
   view_.Type(1, "第二次");
   presenter.ModifyClicked();

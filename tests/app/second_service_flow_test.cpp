@@ -93,7 +93,7 @@ class SecondServiceFlowTest : public ::testing::Test {
 
 TEST_F(SecondServiceFlowTest, AFileWithoutTheNewKeysKeepsSogou) {
   MainPresenter& presenter = Open();
-  EXPECT_EQ(presenter.SecondServiceInForce().service, engine::SecondService::kSogou);
+  EXPECT_EQ(presenter.SecondServiceInForce().service, services::SecondService::kSogou);
   EXPECT_TRUE(Press("你好", Results("Sogou", "你好")));
   EXPECT_EQ(tencent_.RequestCount(), 0u);
   EXPECT_EQ(sogou_.RequestCount(), 3u);
@@ -154,7 +154,7 @@ TEST_F(SecondServiceFlowTest, AChoiceSavedInTheSettingsWindowServesTheNextPress)
 TEST_F(SecondServiceFlowTest, KeysCorrectedInTheSettingsWindowServeTheNextPress) {
   Open();
   SaveInSettingsWindow(kTencentItem, FakeTencentService::kSecretId, "wrong key");
-  const std::string refused = engine::TencentErrorMessage("AuthFailure.SignatureFailure");
+  const std::string refused = services::TencentErrorMessage("AuthFailure.SignatureFailure");
   EXPECT_TRUE(Press("你好", {Results("Tencent", "你好")[0], refused, refused, refused}));
   SaveInSettingsWindow(kTencentItem, FakeTencentService::kSecretId, FakeTencentService::kSecretKey);
   EXPECT_TRUE(Press("你好", Results("Tencent", "你好")));

@@ -15,18 +15,20 @@
 #include "config/config.h"
 #include "fake_views.h"
 
+using sorvel::services::SecondService;
+
 namespace sorvel::app {
 namespace {
 
-using engine::SecondService;
+using services::SecondService;
 using testing::FakeSettingsView;
 
 class RecordingTarget final : public SettingsTarget {
  public:
   std::vector<config::Settings> applied;
-  std::vector<engine::SecondServiceChoice> secondApplied;
+  std::vector<services::SecondServiceChoice> secondApplied;
   void ApplySettings(const config::Settings& settings) override { applied.push_back(settings); }
-  void ApplySecondService(const engine::SecondServiceChoice& choice) override {
+  void ApplySecondService(const services::SecondServiceChoice& choice) override {
     secondApplied.push_back(choice);
   }
 };

@@ -32,14 +32,14 @@ using testing::FakeSettingsView;
 class RecordingTarget final : public SettingsTarget {
  public:
   std::vector<config::Settings> applied;
-  std::vector<engine::SecondServiceChoice> secondApplied;
+  std::vector<services::SecondServiceChoice> secondApplied;
   std::function<void()> fail;
   void ApplySettings(const config::Settings& settings) override {
     if (fail)
       fail();
     applied.push_back(settings);
   }
-  void ApplySecondService(const engine::SecondServiceChoice& choice) override {
+  void ApplySecondService(const services::SecondServiceChoice& choice) override {
     secondApplied.push_back(choice);
   }
 };
@@ -155,7 +155,7 @@ TEST_F(SettingsFormTest, OneSaveIsOneReplacementOfConfigIni) {
   EXPECT_EQ(stored.appId, "2015063000000001");
   EXPECT_EQ(stored.appKey, "key123");
   const config::BaiduAccountSettings account = config::LoadBaiduAccount();
-  EXPECT_EQ(account.edition, engine::BaiduEdition::kAdvanced);
+  EXPECT_EQ(account.edition, accounts::BaiduEdition::kAdvanced);
   EXPECT_TRUE(account.beyondFree);
   const config::SecondServiceSettings second = config::LoadSecondService();
   EXPECT_TRUE(second.useTencent);

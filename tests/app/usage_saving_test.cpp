@@ -77,7 +77,7 @@ class UsageSavingTest : public ::testing::Test {
 };
 
 TEST_F(UsageSavingTest, AJobThatEndsSavesThisMonthsUse) {
-  folder_.Append("[Usage]\r\nMonth=" + engine::BeijingMonth(util::UnixTimeNow()) +
+  folder_.Append("[Usage]\r\nMonth=" + accounts::BeijingMonth(util::UnixTimeNow()) +
                  "\r\nBaidu=100\r\n");
   MainPresenter& presenter = Open();
   view_.Type(1, "论文\r\n𠮷字");
@@ -88,7 +88,7 @@ TEST_F(UsageSavingTest, AJobThatEndsSavesThisMonthsUse) {
   // Saved once the job's last worker has ended, without waiting for shut-down.
   ASSERT_TRUE(view_.PumpUntil([&] { return config::LoadUsage().baidu == expected; }))
       << config::LoadUsage().baidu << " != " << expected;
-  EXPECT_EQ(config::LoadUsage().month, engine::BeijingMonth(util::UnixTimeNow()));
+  EXPECT_EQ(config::LoadUsage().month, accounts::BeijingMonth(util::UnixTimeNow()));
   EXPECT_EQ(presenter.Usage().Current().baidu, expected);
 }
 
@@ -130,7 +130,7 @@ TEST_F(UsageSavingTest, RequestsSentBeforeAStopHalfWayAreSavedEvenUnanswered) {
 }
 
 TEST_F(UsageSavingTest, WithTheFreeAmountUsedUpTheBaiduBoxesSaySoAndSogouOnlyStillWorks) {
-  folder_.Append("[Usage]\r\nMonth=" + engine::BeijingMonth(util::UnixTimeNow()) +
+  folder_.Append("[Usage]\r\nMonth=" + accounts::BeijingMonth(util::UnixTimeNow()) +
                  "\r\nBaidu=50000\r\n");
   MainPresenter& presenter = Open();
   view_.Type(1, "论文");
@@ -149,7 +149,7 @@ TEST_F(UsageSavingTest, WithTheFreeAmountUsedUpTheBaiduBoxesSaySoAndSogouOnlySti
 TEST_F(UsageSavingTest, AnUnreadableFigureStopsTheBaiduBoxesAndSaysHowToPutItRight) {
   for (const char* figure : {"-1", "49,99O", "99999999999999999999"}) {
     SCOPED_TRACE(figure);
-    folder_.Append("[Usage]\r\nMonth=" + engine::BeijingMonth(util::UnixTimeNow()) +
+    folder_.Append("[Usage]\r\nMonth=" + accounts::BeijingMonth(util::UnixTimeNow()) +
                    "\r\nBaidu=" + figure + "\r\n");
     MainPresenter& presenter = Open();
     view_.Type(1, "论文");
@@ -158,7 +158,7 @@ TEST_F(UsageSavingTest, AnUnreadableFigureStopsTheBaiduBoxesAndSaysHowToPutItRig
     EXPECT_EQ(baidu_.RequestCount(), 0u);
     EXPECT_EQ(view_.Box(3), "[Sogou en>zh] [Sogou zh>en] 论文");
     for (const int box : {2, 4, 5}) {
-      EXPECT_TRUE(view_.Box(box).starts_with(engine::UnreadableUseHeading())) << box;
+      EXPECT_TRUE(view_.Box(box).starts_with(accounts::UnreadableUseHeading())) << box;
       EXPECT_NE(view_.Box(box).find("[Usage]"), std::string::npos) << box;
       EXPECT_EQ(view_.Text(ShareName(box)), OverlapShareText(-1)) << box;
     }
@@ -167,7 +167,7 @@ TEST_F(UsageSavingTest, AnUnreadableFigureStopsTheBaiduBoxesAndSaysHowToPutItRig
       FakeSettingsView settings;
       SettingsForm form(settings, target);
       form.Load();
-      EXPECT_EQ(settings.Field("标签5"), engine::UnreadableUseLine(50'000));
+      EXPECT_EQ(settings.Field("标签5"), accounts::UnreadableUseLine(50'000));
     };
     presenter.SettingsClicked();
     presenter.ShutDown();
@@ -180,7 +180,7 @@ TEST_F(UsageSavingTest, AnUnreadableFigureStopsTheBaiduBoxesAndSaysHowToPutItRig
 
 TEST_F(UsageSavingTest, TwoCopiesOnOneConfigIniShareTheFreeAmountAndTheFigure) {
   // 400 characters left; each copy's press needs more than that on its own.
-  folder_.Append("[Usage]\r\nMonth=" + engine::BeijingMonth(util::UnixTimeNow()) +
+  folder_.Append("[Usage]\r\nMonth=" + accounts::BeijingMonth(util::UnixTimeNow()) +
                  "\r\nBaidu=49600\r\n");
   // The account's rate is shared too: the service refuses a second request within a second.
   baidu_.SetRateLimit(1000ms);
@@ -216,7 +216,7 @@ TEST_F(UsageSavingTest, TwoCopiesOnOneConfigIniShareTheFreeAmountAndTheFigure) {
   bool refused = false;
   for (FakeMainView* view : {&view_, &otherView}) {
     for (const int box : {2, 4, 5})
-      refused = refused || view->Box(box).starts_with(engine::FreeAmountUsedUpHeading());
+      refused = refused || view->Box(box).starts_with(accounts::FreeAmountUsedUpHeading());
   }
   EXPECT_TRUE(refused);
   std::printf("two copies: %zu requests taken, %zu refused for the rate (54003)\n",
@@ -224,7 +224,7 @@ TEST_F(UsageSavingTest, TwoCopiesOnOneConfigIniShareTheFreeAmountAndTheFigure) {
 }
 
 TEST_F(UsageSavingTest, TheSettingsWindowShowsWhatOtherCopiesCountedSinceItLastOpened) {
-  const std::string month = engine::BeijingMonth(util::UnixTimeNow());
+  const std::string month = accounts::BeijingMonth(util::UnixTimeNow());
   folder_.Append("[Usage]\r\nMonth=" + month + "\r\nBaidu=100\r\nTencent=7\r\n");
   MainPresenter& presenter = Open();
   std::string shown;
@@ -236,19 +236,19 @@ TEST_F(UsageSavingTest, TheSettingsWindowShowsWhatOtherCopiesCountedSinceItLastO
   };
   // Another copy stores its use.
   config::UsageFile file;
-  ASSERT_TRUE(file.Update([](engine::MonthlyUse& stored) {
+  ASSERT_TRUE(file.Update([](accounts::MonthlyUse& stored) {
     stored.baidu += 2000;
     return true;
   }));
-  presenter.Usage().Add(engine::Service::kTencent, 3);  // this copy's, not saved yet
+  presenter.Usage().Add(accounts::Service::kTencent, 3);  // this copy's, not saved yet
   presenter.SettingsClicked();
-  EXPECT_EQ(shown, engine::MonthlyUseLine(2100, 50'000) + "|腾讯云" +
-                       engine::MonthlyUseLine(10, 5'000'000));
+  EXPECT_EQ(shown, accounts::MonthlyUseLine(2100, 50'000) + "|腾讯云" +
+                       accounts::MonthlyUseLine(10, 5'000'000));
 }
 
 TEST_F(UsageSavingTest, WhenTheSystemEndsTheProgramTheUseIsSavedAtOnce) {
   MainPresenter& presenter = Open();
-  presenter.Usage().Add(engine::Service::kTencent, 42);
+  presenter.Usage().Add(accounts::Service::kTencent, 42);
   presenter.SessionEnding();
   EXPECT_EQ(config::LoadUsage().tencent, 42u);
   presenter.SessionEnding();  // nothing new: nothing more
@@ -257,7 +257,7 @@ TEST_F(UsageSavingTest, WhenTheSystemEndsTheProgramTheUseIsSavedAtOnce) {
 
 TEST_F(UsageSavingTest, ASavedEditionGoesIntoForceAtOnce) {
   MainPresenter& presenter = Open();
-  EXPECT_EQ(presenter.BaiduAccount().edition, engine::BaiduEdition::kStandard);
+  EXPECT_EQ(presenter.BaiduAccount().edition, accounts::BaiduEdition::kStandard);
   EXPECT_EQ(presenter.BaiduPacer().Interval(), 1000ms);
   view_.onSettings = [&](SettingsReason, SettingsTarget& target) {
     FakeSettingsView settings;
@@ -268,10 +268,10 @@ TEST_F(UsageSavingTest, ASavedEditionGoesIntoForceAtOnce) {
     form.SaveClicked();
   };
   presenter.SettingsClicked();
-  EXPECT_EQ(presenter.BaiduAccount().edition, engine::BaiduEdition::kPremium);
+  EXPECT_EQ(presenter.BaiduAccount().edition, accounts::BaiduEdition::kPremium);
   EXPECT_TRUE(presenter.BaiduAccount().beyondFree);
   EXPECT_EQ(presenter.BaiduPacer().Interval(), 10ms);
-  EXPECT_EQ(config::LoadBaiduAccount().edition, engine::BaiduEdition::kPremium);
+  EXPECT_EQ(config::LoadBaiduAccount().edition, accounts::BaiduEdition::kPremium);
 }
 
 }  // namespace

@@ -17,11 +17,14 @@
 #include "config/usage_file.h"
 #include "temp_folder.h"
 
+using sorvel::accounts::MonthlyUse;
+using sorvel::accounts::UsageLedger;
+
 namespace sorvel::config {
 namespace {
 
-using engine::MonthlyUse;
-using engine::UsageLedger;
+using accounts::MonthlyUse;
+using accounts::UsageLedger;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -86,7 +89,7 @@ TEST_F(UsageFileTest, AnUnreadableFigureStaysAsWrittenUntilUseIsAddedToIt) {
   UsageLedger ledger(std::make_shared<UsageFile>(file), January());
   EXPECT_TRUE(ledger.Current().baiduUnreadable);
   EXPECT_FALSE(ledger.ReserveBaidu(1, 50'000));
-  ledger.Add(engine::Service::kTencent, 6);
+  ledger.Add(accounts::Service::kTencent, 6);
   ASSERT_TRUE(ledger.Save());
   EXPECT_EQ(ReadFile(file),
             "[APPID]\r\nAPPID=keep\r\n[Usage]\r\nMonth=2026-01\r\nBaidu=-1\r\nTencent=10\r\n");
@@ -130,7 +133,7 @@ TEST_F(UsageFileTest, TwoCopiesPressingAtOnceNearTheFreeAmountTakeNoMoreThanIsLe
     }
     while (ledger.ReserveBaidu(kLeg, kFree)) {
       ledger.AcceptReservedBaidu(kLeg);
-      ledger.Add(engine::Service::kTencent, 1);
+      ledger.Add(accounts::Service::kTencent, 1);
       sent += kLeg;
     }
   };

@@ -8,15 +8,23 @@
 #include <map>
 #include <memory>
 
+#include "app/reason_lines.h"
 #include "jobs/paraphrase_job.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "support/fake_tencent_service.h"
 #include "support/job_fixture.h"
 #include "support/mangling_engine.h"
 #include "text/kept_items.h"
 #include "text/text_pieces.h"
 
-namespace sorvel::engine {
+using sorvel::accounts::UsageLedger;
+using sorvel::app::LostKeptItems;
+using sorvel::services::LockedValue;
+using sorvel::services::SecondService;
+using sorvel::services::SecondServiceStore;
+using sorvel::services::SogouFailureText;
+
+namespace sorvel::jobs {
 namespace {
 
 using namespace std::chrono_literals;
@@ -292,4 +300,4 @@ TEST_F(KeptItemsJobTest, AKeptItemAtAPieceBoundaryTravelsWholeAndTheMonthCountsW
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::jobs

@@ -11,13 +11,20 @@
 
 #include "jobs/paraphrase_job.h"
 #include "services/baidu/baidu_pace.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "services/common/piecewise_translation.h"
 #include "services/common/request_pacer.h"
 #include "support/job_fixture.h"
 #include "support/test_pacer_clock.h"
 
-namespace sorvel::engine {
+using sorvel::accounts::BaiduEdition;
+using sorvel::accounts::PaceIntervalOf;
+using sorvel::accounts::PaceMarginOf;
+using sorvel::services::EditionPacer;
+using sorvel::services::RequestPacer;
+using sorvel::services::WaitingNotice;
+
+namespace sorvel::jobs {
 namespace {
 
 using namespace std::chrono_literals;
@@ -146,4 +153,4 @@ TEST_F(LongJobTest, AStoppedJobsBaiduRequestsLeaveTheQueueAtOnce) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::jobs

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "jobs/paraphrase_job.h"
-#include "services/common/engine_texts.h"
+
 #include "services/common/request_pacer.h"
 #include "support/eventually.h"
 #include "support/hanging_lookup.h"
@@ -24,7 +24,10 @@ extern "C" const char* __asan_default_options() {
   return "verify_asan_link_order=0";
 }
 
-namespace sorvel::engine {
+using sorvel::services::CredentialStore;
+using sorvel::services::RequestPacer;
+
+namespace sorvel::jobs {
 namespace {
 
 using namespace std::chrono_literals;
@@ -92,8 +95,8 @@ class StopDuringLookupTest : public ::testing::TestWithParam<StuckCase> {
 
 TEST_P(StopDuringLookupTest, StopEndsTheWorkersAtOnceAndTheNextJobRuns) {
   const StuckCase stuck = GetParam();
-  EngineSettings settings = FastSettings(stuck.baiduHangs ? Hanging(baidu.Url()) : baidu.Url(),
-                                         stuck.sogouHangs ? Hanging(sogou.Url()) : sogou.Url());
+  JobSettings settings = FastSettings(stuck.baiduHangs ? Hanging(baidu.Url()) : baidu.Url(),
+                                      stuck.sogouHangs ? Hanging(sogou.Url()) : sogou.Url());
   // The default bounds: only the stop can end the look-ups.
   settings.baiduTimeout = 90s;
   settings.sogouTimeoutSeconds = 15;
@@ -116,7 +119,7 @@ TEST_P(StopDuringLookupTest, StopEndsTheWorkersAtOnceAndTheNextJobRuns) {
 
   // The next job, against services that answer, starts and ends while the look-ups of the
   // stopped one still hang.
-  EngineSettings healthy = FastSettings(baidu.Url(), sogou.Url());
+  JobSettings healthy = FastSettings(baidu.Url(), sogou.Url());
   healthy.baiduPacer = pacer;
   RecordingBoxes boxes("ok");
   const auto startAt = Clock::now();
@@ -140,4 +143,4 @@ INSTANTIATE_TEST_SUITE_P(EitherService, StopDuringLookupTest,
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::jobs

@@ -14,13 +14,19 @@
 #include <system_error>
 #include <thread>
 
+#include "jobs/job_texts.h"
 #include "services/baidu/baidu_answer.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "support/beyond_gbk.h"
 #include "support/job_fixture.h"
 #include "text/byte_text.h"
 
-namespace sorvel::engine {
+using sorvel::services::BaiduErrorMessage;
+using sorvel::services::LoadFailedNotice;
+using sorvel::services::ModifyFailedNotice;
+using sorvel::services::WaitingNotice;
+
+namespace sorvel::jobs {
 namespace {
 
 using namespace std::chrono_literals;
@@ -405,4 +411,4 @@ TEST_F(ParaphraseJobTest, AStopDuringTheStartDelayWritesNothing) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::jobs

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <thread>
 
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "support/job_fixture.h"
 
-namespace sorvel::engine {
+using sorvel::services::WaitingNotice;
+
+namespace sorvel::jobs {
 namespace {
 
 using namespace std::chrono_literals;
@@ -121,4 +123,4 @@ TEST_F(ParaphraserTest, AModifyAfterAFinishedJobRunsAsUsual) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::jobs

@@ -8,12 +8,19 @@
 
 #include "jobs/paraphrase_job.h"
 #include "jobs/paraphraser.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "services/tencent/tencent_answer.h"
 #include "support/fake_tencent_service.h"
 #include "support/job_fixture.h"
 
-namespace sorvel::engine {
+using sorvel::services::SecondService;
+using sorvel::services::SecondServiceStore;
+using sorvel::services::TencentCredentials;
+using sorvel::services::TencentErrorMessage;
+using sorvel::services::TencentMissingKeysMessage;
+using sorvel::services::WaitingNotice;
+
+namespace sorvel::jobs {
 namespace {
 
 using namespace std::chrono_literals;
@@ -100,4 +107,4 @@ TEST_F(TencentJobTest, AChoiceSavedBetweenPressesServesTheNextPress) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::jobs

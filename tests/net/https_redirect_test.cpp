@@ -46,7 +46,7 @@ Answer Post(Client client, const std::string& url, const std::string& body) {
   }
   WebAccessRequest request;
   request.url = url;
-  request.method = 1;
+  request.method = sorvel::net::WebAccessRequest::kPost;
   request.body = body;
   request.timeout = 10;
   WebAccessResponse response = WebAccess(request);

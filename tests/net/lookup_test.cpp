@@ -63,7 +63,7 @@ Outcome Ask(Client client, std::stop_token stop, int timeoutMs) {
   } else {
     WebAccessRequest request;
     request.url = kHangingUrl;
-    request.method = 1;
+    request.method = sorvel::net::WebAccessRequest::kPost;
     request.body = "a=1";
     request.timeout = timeoutMs / 1000;
     request.stop = std::move(stop);

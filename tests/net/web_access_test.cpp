@@ -74,7 +74,7 @@ class WebAccessTest : public ::testing::Test {
 
 TEST_F(WebAccessTest, EmptyHeadersGetExactlyTheFiveDefaultsInOrder) {
   WebAccessRequest request = Request("/reventondc/microsoftTranslate");
-  request.method = 1;
+  request.method = sorvel::net::WebAccessRequest::kPost;
   request.body = "from=zh-CHS&to=en&text=%E4%B8%AD";
   const WebAccessResponse response = WebAccess(request);
 
@@ -164,7 +164,7 @@ TEST_F(WebAccessTest, HeaderValuesThatWouldSplitTheRequestAreRefused) {
 
 TEST_F(WebAccessTest, BodyBytesWinOverTheBodyText) {
   WebAccessRequest request = Request();
-  request.method = 1;
+  request.method = sorvel::net::WebAccessRequest::kPost;
   request.body = "text body";
   request.bodyBytes = std::string("\x01\x00\xD6\xD0 raw", 8);
   WebAccess(request);
@@ -173,7 +173,7 @@ TEST_F(WebAccessTest, BodyBytesWinOverTheBodyText) {
 
 TEST_F(WebAccessTest, TextBodyGoesOutAsItIs) {
   WebAccessRequest request = Request();
-  request.method = 1;
+  request.method = sorvel::net::WebAccessRequest::kPost;
   request.body = "text=中文𠮷😀";  // the program's text is UTF-8 already
   WebAccess(request);
   EXPECT_EQ(OnlyRequest().body, "text=中文𠮷😀");
@@ -195,7 +195,7 @@ TEST_F(WebAccessTest, MethodNumbers) {
 
 TEST_F(WebAccessTest, HeadGivesStatusAndHeadersWithoutBody) {
   WebAccessRequest request = Request();
-  request.method = 2;
+  request.method = sorvel::net::WebAccessRequest::kHead;
   const WebAccessResponse response = WebAccess(request);
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(response.body, "");

@@ -14,10 +14,12 @@
 #include "support/bridge_workers.h"
 #include "ui_fixture.h"
 
+using sorvel::jobs::ResultBox;
+
 namespace sorvel::qt {
 namespace {
 
-using engine::ResultBox;
+using jobs::ResultBox;
 using testing::WaitUntil;
 using namespace std::chrono_literals;
 
@@ -37,7 +39,7 @@ TEST(BoxBridge, AWindowThatGoesAwayWhileWorkersWaitLeavesNoCallBehind) {
     testing::TempProgramFolder folder;
     auto window = std::make_unique<MainWindow>();
     std::optional<std::string> read = "unset";
-    engine::BoxAccess& bridge = window->Presenter().Bridge();
+    jobs::BoxAccess& bridge = window->Presenter().Bridge();
     std::jthread worker([&](std::stop_token stop) {
       bridge.WriteResult(0, ResultBox::Reference2, "never shown", stop);
       read = bridge.ReadSource(0, stop);

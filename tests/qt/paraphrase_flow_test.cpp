@@ -51,7 +51,7 @@ class ParaphraseFlowTest : public ::testing::Test {
   // These tests are not about the pace: the premium edition's 100 requests a second cost them
   // no waiting worth the name.
   static void StorePremiumEdition() {
-    ASSERT_TRUE(config::SaveBaiduAccount({engine::BaiduEdition::kPremium, false}));
+    ASSERT_TRUE(config::SaveBaiduAccount({accounts::BaiduEdition::kPremium, false}));
   }
 
   static std::string BoxUtf8(const MainWindow& window, int number) {

@@ -43,9 +43,9 @@ QString Named(std::string_view name) {
 class RecordingTarget final : public app::SettingsTarget {
  public:
   std::vector<config::Settings> applied;
-  std::vector<engine::SecondServiceChoice> secondApplied;
+  std::vector<services::SecondServiceChoice> secondApplied;
   void ApplySettings(const config::Settings& settings) override { applied.push_back(settings); }
-  void ApplySecondService(const engine::SecondServiceChoice& choice) override {
+  void ApplySecondService(const services::SecondServiceChoice& choice) override {
     secondApplied.push_back(choice);
   }
 };
@@ -166,7 +166,7 @@ TEST_F(SettingsWindowTest, TheRevealBoxesShowTheirSecretFields) {
 
 TEST_F(SettingsWindowTest, TheBaiduAccountRowsShowWhatIsStoredAndTheirChoiceIsSaved) {
   folder_.Store("", "id", "key");
-  ASSERT_TRUE(config::SaveBaiduAccount({engine::BaiduEdition::kAdvanced, false}));
+  ASSERT_TRUE(config::SaveBaiduAccount({accounts::BaiduEdition::kAdvanced, false}));
   auto window = Open();
   auto* edition = Child<QComboBox>(*window, Named("选择框1"));
   auto* beyondFree = Child<QCheckBox>(*window, Named("复选框1"));
@@ -178,7 +178,7 @@ TEST_F(SettingsWindowTest, TheBaiduAccountRowsShowWhatIsStoredAndTheirChoiceIsSa
   beyondFree->setChecked(true);
   Child<QPushButton>(*window, Named("按钮2"))->click();
   const config::BaiduAccountSettings stored = config::LoadBaiduAccount();
-  EXPECT_EQ(stored.edition, engine::BaiduEdition::kPremium);
+  EXPECT_EQ(stored.edition, accounts::BaiduEdition::kPremium);
   EXPECT_TRUE(stored.beyondFree);
 }
 
@@ -259,7 +259,7 @@ TEST_F(SettingsWindowTest, TheSecondServiceRowsAndTheKeysButton) {
   Field(*window, "编辑框4")->setText(QStringLiteral(" AKIDnew\t"));
   Child<QPushButton>(*window, Named("按钮2"))->click();
   ASSERT_EQ(target_.secondApplied.size(), 1u);
-  EXPECT_EQ(target_.secondApplied[0].service, engine::SecondService::kSogou);
+  EXPECT_EQ(target_.secondApplied[0].service, services::SecondService::kSogou);
   EXPECT_EQ(target_.secondApplied[0].tencent.secretId, "AKIDnew");
   EXPECT_EQ(target_.secondApplied[0].tencent.secretKey, "old-secret");
   const config::SecondServiceSettings stored = config::LoadSecondService();

@@ -122,7 +122,7 @@ TEST(Soak, ManyPressesLeaveOnlyTheLatestJobsResults) {
   testing::TempProgramFolder folder;
   folder.Store("", FakeBaiduService::kAppId, FakeBaiduService::kAppKey);
   folder.StoreEndpoints(baidu.Url(), sogou.Url());
-  ASSERT_TRUE(config::SaveBaiduAccount({engine::BaiduEdition::kPremium, false}));
+  ASSERT_TRUE(config::SaveBaiduAccount({accounts::BaiduEdition::kPremium, false}));
 
   const unsigned seed = Seed();
   std::printf("Soak seed %u (replay with SORVEL_SOAK_SEED=%u)\n", seed, seed);

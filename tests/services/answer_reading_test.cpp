@@ -8,12 +8,12 @@
 #include <string>
 
 #include "services/baidu/baidu_answer.h"
-#include "services/common/engine_texts.h"
 #include "services/common/json_string.h"
+#include "services/common/leg_notices.h"
 #include "services/sogou/sogou_answer.h"
 #include "text/translation_bound.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 namespace {
 
 TEST(JsonStringTest, DecodesEveryEscapeAndWritesLineBreaksAsCrLf) {
@@ -336,4 +336,4 @@ TEST(SogouAnswerTest, DecodesTheEscapesInBothDirections) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -13,13 +13,22 @@
 
 #include "accounts/baidu_edition.h"
 #include "accounts/usage_ledger.h"
+#include "jobs/job_texts.h"
 #include "services/baidu/baidu_leg.h"
-#include "services/common/engine_texts.h"
 #include "support/fault_injection.h"
 #include "support/leg_test_support.h"
 #include "text/text_pieces.h"
 
-namespace sorvel::engine {
+using sorvel::accounts::BaiduAccount;
+using sorvel::accounts::BaiduEdition;
+using sorvel::accounts::BeijingMonth;
+using sorvel::accounts::LimitsOf;
+using sorvel::accounts::MonthlyUse;
+using sorvel::accounts::UsageLedger;
+using sorvel::jobs::IsNoticeInsteadOfVersion;
+using sorvel::jobs::ResultBox;
+
+namespace sorvel::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -121,7 +130,7 @@ TEST_F(BaiduAccountLegTest, AcceptedCharactersCountAndTheFreeAmountIsReachedExac
   EXPECT_EQ(refused.status, Status::kFailed);
   EXPECT_EQ(baidu.RequestCount(), 1u);
   EXPECT_EQ(Used(), free);
-  EXPECT_TRUE(IsEngineNotice(refused.text.substr(0, refused.text.find("\r\n"))));
+  EXPECT_TRUE(IsNoticeInsteadOfVersion(refused.text.substr(0, refused.text.find("\r\n"))));
   EXPECT_NE(refused.text.find("超出免费额度后继续"), std::string::npos);
 }
 
@@ -210,4 +219,4 @@ TEST_F(BaiduAccountLegTest, ATryThatMayHaveReachedTheServiceCountsOneAnsweredWit
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

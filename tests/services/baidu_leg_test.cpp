@@ -12,11 +12,14 @@
 #include <thread>
 
 #include "services/baidu/baidu_answer.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "support/leg_test_support.h"
 #include "support/reference_md5.h"
 
-namespace sorvel::engine {
+using sorvel::jobs::JobSettings;
+using sorvel::jobs::ResultBox;
+
+namespace sorvel::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -182,12 +185,12 @@ TEST_F(BaiduLegTest, ReadsTheCredentialsOnceForAllItsTries) {
 TEST_F(BaiduLegTest, RetriesTransientErrorCodesAfterTheirLeastPause) {
   struct Case {
     const char* code;
-    std::chrono::milliseconds EngineSettings::*pause;
+    std::chrono::milliseconds JobSettings::*pause;
   };
-  const Case cases[] = {{"52001", &EngineSettings::baiduBusyPause},
-                        {"52002", &EngineSettings::baiduBusyPause},
-                        {"54003", &EngineSettings::baiduBusyPause},
-                        {"54005", &EngineSettings::baiduLongQueryPause}};
+  const Case cases[] = {{"52001", &JobSettings::baiduBusyPause},
+                        {"52002", &JobSettings::baiduBusyPause},
+                        {"54003", &JobSettings::baiduBusyPause},
+                        {"54005", &JobSettings::baiduLongQueryPause}};
   run.settings.baiduBusyPause = 150ms;
   run.settings.baiduLongQueryPause = 300ms;
   std::size_t sent = 0;
@@ -380,4 +383,4 @@ TEST_F(BaiduLegTest, AStoppedJobSendsNothing) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

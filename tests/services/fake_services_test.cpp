@@ -60,7 +60,7 @@ TEST(FakeServicesTest, AnswerAfterTheConfiguredDelay) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
   net::WebAccessRequest request;
   request.url = sogou.Url();
-  request.method = 1;
+  request.method = sorvel::net::WebAccessRequest::kPost;
   request.body = "from=en&to=zh-CHS&text=hi";
   start = std::chrono::steady_clock::now();
   EXPECT_EQ(net::WebAccess(request).status, 200);
@@ -71,7 +71,7 @@ TEST(FakeSogouServiceTest, DecodesTheFormAndAnswersWithDitBeforeFrom) {
   FakeSogouService sogou;
   net::WebAccessRequest request;
   request.url = sogou.Url();
-  request.method = 1;
+  request.method = sorvel::net::WebAccessRequest::kPost;
   request.body = "from=zh-CHS&to=en&text=a+%22b%22%0D%0A%E4%B8%AD%5C";
   const auto response = net::WebAccess(request);
   EXPECT_EQ(response.status, 200);

@@ -14,13 +14,16 @@
 #include <string>
 
 #include "services/baidu/baidu_leg.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "services/sogou/sogou_leg.h"
 #include "services/tencent/tencent_leg.h"
 #include "support/fake_tencent_service.h"
 #include "support/leg_test_support.h"
 
-namespace sorvel::engine {
+using sorvel::jobs::JobSettings;
+using sorvel::jobs::ResultBox;
+
+namespace sorvel::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -48,8 +51,8 @@ class FaultTest : public ::testing::Test {
  protected:
   FaultTest() : run(Settings()) { credentials.Set(FakeCredentials()); }
 
-  EngineSettings Settings() {
-    EngineSettings settings = FastSettings(baidu.Url(), sogou.Url());
+  JobSettings Settings() {
+    JobSettings settings = FastSettings(baidu.Url(), sogou.Url());
     settings.baiduTimeout = 1s;
     settings.sogouTimeoutSeconds = 1;
     settings.tencentUrl = tencent.Url();
@@ -179,4 +182,4 @@ TEST_F(FaultTest, HugeAnswersKeepMemoryBounded) {
 #endif
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

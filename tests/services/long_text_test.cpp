@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "services/baidu/baidu_leg.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "services/common/piecewise_translation.h"
 #include "services/common/request_pacer.h"
 #include "services/sogou/sogou_leg.h"
@@ -16,7 +16,9 @@
 #include "support/test_pacer_clock.h"
 #include "text/text_pieces.h"
 
-namespace sorvel::engine {
+using sorvel::jobs::ResultBox;
+
+namespace sorvel::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -176,4 +178,4 @@ TEST_F(LongTextTest, ARateRefusalKeepsItsNoticeAndThePacerSpacesTheRest) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -13,7 +13,7 @@
 #include "support/eventually.h"
 #include "support/test_pacer_clock.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -278,9 +278,9 @@ TEST(RequestPacerTest, TheSteadyClockSpacesRealSends) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::services
 
-namespace sorvel::engine {
+namespace sorvel::services {
 namespace {
 
 TEST(RequestPacerTest, AKnownRateSpacesFromTheFirstSendAndARefusalSlowsTheRestOfTheRun) {
@@ -337,4 +337,4 @@ TEST(RequestPacerTest, RefusalsOfSendsAtTheOldSpacingSlowItOnceAndNeverBeyondFou
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

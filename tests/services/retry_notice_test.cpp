@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "services/baidu/baidu_leg.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "services/sogou/sogou_leg.h"
 #include "support/leg_test_support.h"
 #include "support/refusing_port.h"
 
-namespace sorvel::engine {
+using sorvel::jobs::JobSettings;
+using sorvel::jobs::ResultBox;
+
+namespace sorvel::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -44,37 +47,37 @@ void FailTwice(sorvel::testing::FaultyHandler& faults, Fault fault) {
 TEST(RetryNoticeTest, BaiduLegNamesWhyEachTryFailed) {
   struct Case {
     const char* name;
-    std::function<void(FakeBaiduService&, EngineSettings&)> failTwice;
+    std::function<void(FakeBaiduService&, JobSettings&)> failTwice;
     const char* reason;
   };
   const Case cases[] = {
       {"silent server",
-       [](FakeBaiduService& baidu, EngineSettings& settings) {
+       [](FakeBaiduService& baidu, JobSettings& settings) {
          settings.baiduTimeout = 300ms;
          FailTwice(baidu.Faults(), Fault::kNeverAnswer);
        },
        "服务器超时"},
       {"gateway error page",
-       [](FakeBaiduService& baidu, EngineSettings&) { FailTwice(baidu.Faults(), Fault::kHtml502); },
+       [](FakeBaiduService& baidu, JobSettings&) { FailTwice(baidu.Faults(), Fault::kHtml502); },
        "HTTP 502"},
       {"connection reset",
-       [](FakeBaiduService& baidu, EngineSettings&) {
+       [](FakeBaiduService& baidu, JobSettings&) {
          FailTwice(baidu.Faults(), Fault::kResetBeforeAnswer);
        },
        "应答中断或无法读取"},
       {"empty answer",
-       [](FakeBaiduService& baidu, EngineSettings&) {
+       [](FakeBaiduService& baidu, JobSettings&) {
          baidu.FailNext(2, FakeBaiduService::Mode::kEmptyBody);
        },
        "应答中断或无法读取"},
       {"page that is no answer",
-       [](FakeBaiduService& baidu, EngineSettings&) {
+       [](FakeBaiduService& baidu, JobSettings&) {
          baidu.SetCustomAnswer("<html><body>maintenance</body></html>");
          baidu.FailNext(2, FakeBaiduService::Mode::kCustom);
        },
        "应答无法识别"},
       {"busy service",
-       [](FakeBaiduService& baidu, EngineSettings&) {
+       [](FakeBaiduService& baidu, JobSettings&) {
          baidu.SetErrorCode("54003");
          baidu.FailNext(2, FakeBaiduService::Mode::kErrorCode);
        },
@@ -97,23 +100,23 @@ TEST(RetryNoticeTest, BaiduLegNamesWhyEachTryFailed) {
 TEST(RetryNoticeTest, SogouLegNamesWhyEachTryFailed) {
   struct Case {
     const char* name;
-    std::function<void(FakeSogouService&, EngineSettings&)> failTwice;
+    std::function<void(FakeSogouService&, JobSettings&)> failTwice;
     const char* reason;
   };
   const Case cases[] = {
       {"silent server",
-       [](FakeSogouService& sogou, EngineSettings& settings) {
+       [](FakeSogouService& sogou, JobSettings& settings) {
          settings.sogouTimeoutSeconds = 1;
          FailTwice(sogou.Faults(), Fault::kNeverAnswer);
        },
        "服务器超时"},
       {"gateway error page",
-       [](FakeSogouService& sogou, EngineSettings&) {
+       [](FakeSogouService& sogou, JobSettings&) {
          sogou.FailNext(2, FakeSogouService::Mode::kErrorPage);
        },
        "HTTP 502"},
       {"empty translation",
-       [](FakeSogouService& sogou, EngineSettings&) {
+       [](FakeSogouService& sogou, JobSettings&) {
          sogou.FailNext(2, FakeSogouService::Mode::kEmptyDit);
        },
        "应答中没有译文"},
@@ -172,4 +175,4 @@ TEST(RetryNoticeTest, AnUnreachableServiceIsNamedAndCountedUntilTheStop) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

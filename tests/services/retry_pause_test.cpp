@@ -6,7 +6,7 @@
 #include <stop_token>
 #include <thread>
 
-namespace sorvel::engine {
+namespace sorvel::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -63,4 +63,4 @@ TEST(RetryPauseTest, AStopBeforeThePauseReturnsAtOnce) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 
-namespace sorvel::engine {
+using sorvel::accounts::Service;
+
+namespace sorvel::services {
 namespace {
 
 using net::FailureKind;
@@ -83,4 +85,4 @@ TEST(RetryReasonTest, TheSogouSecondLegNoticeKeepsItsOwnText) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

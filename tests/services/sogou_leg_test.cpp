@@ -10,10 +10,12 @@
 #include <string_view>
 #include <thread>
 
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "support/leg_test_support.h"
 
-namespace sorvel::engine {
+using sorvel::jobs::ResultBox;
+
+namespace sorvel::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -266,4 +268,4 @@ TEST_F(SogouLegTest, AStopEndsThePauseBetweenTries) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -6,10 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "services/common/engine_texts.h"
 #include "services/tencent/tencent_answer.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 namespace {
 
 // The translation of an answer whose TargetText is the given JSON text; nullopt when the answer
@@ -181,4 +180,4 @@ TEST(TencentAnswerTest, ErrorCodesAreRetriedOrEndTheLegWithAClearMessage) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

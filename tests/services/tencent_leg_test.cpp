@@ -13,13 +13,17 @@
 #include <thread>
 
 #include "net/http_request.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "services/tencent/tc3_signature.h"
 #include "services/tencent/tencent_answer.h"
 #include "support/fake_tencent_service.h"
 #include "support/leg_test_support.h"
 
-namespace sorvel::engine {
+using sorvel::accounts::Service;
+using sorvel::jobs::JobSettings;
+using sorvel::jobs::ResultBox;
+
+namespace sorvel::services {
 namespace {
 
 using namespace std::chrono_literals;
@@ -31,8 +35,8 @@ using Status = LegResult::Status;
 
 constexpr std::int64_t kNow = 1700000000;  // 2023-11-14 22:13:20 UTC
 
-EngineSettings TencentSettings(const std::string& url, TencentCredentials keys) {
-  EngineSettings settings = FastSettings("http://127.0.0.1:9/unused", "http://127.0.0.1:9/unused");
+JobSettings TencentSettings(const std::string& url, TencentCredentials keys) {
+  JobSettings settings = FastSettings("http://127.0.0.1:9/unused", "http://127.0.0.1:9/unused");
   settings.tencentUrl = url;
   settings.tencentBusyPause = 10ms;
   settings.secondService = std::make_shared<SecondServiceStore>();
@@ -333,4 +337,4 @@ TEST_F(TencentLegTest, AStopAbortsAHangingRequest) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -7,7 +7,7 @@
 
 #include "services/tencent/tc3_signature.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 namespace {
 
 TEST(Tc3SignatureTest, ReproducesTheWorkedExampleOfTheDocumentation) {
@@ -59,4 +59,4 @@ TEST(Tc3SignatureTest, HeaderValuesAreCanonicalAndTheDateIsUtc) {
 }
 
 }  // namespace
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -11,20 +11,20 @@
 #include <thread>
 #include <vector>
 
-#include "services/common/box_access.h"
+#include "jobs/box_access.h"
 
 namespace sorvel::testing {
 
 // `pumpUntil(condition)` runs the window thread's loop until the condition holds (true) or a
 // generous limit passes (false).
 template <typename PumpUntil>
-void RunFourWorkersThroughTheBridge(engine::BoxAccess& bridge, int rounds, PumpUntil pumpUntil,
+void RunFourWorkersThroughTheBridge(jobs::BoxAccess& bridge, int rounds, PumpUntil pumpUntil,
                                     const std::string& expectedSource) {
   std::atomic<int> finished = 0;
   std::vector<std::optional<std::string>> reads(4);
   std::vector<std::jthread> workers;
-  const engine::ResultBox boxes[4] = {engine::ResultBox::Reference1, engine::ResultBox::Reference2,
-                                      engine::ResultBox::Reference3, engine::ResultBox::Reference4};
+  const jobs::ResultBox boxes[4] = {jobs::ResultBox::Reference1, jobs::ResultBox::Reference2,
+                                    jobs::ResultBox::Reference3, jobs::ResultBox::Reference4};
   for (std::size_t worker = 0; worker < 4; ++worker) {
     workers.emplace_back([&, worker](std::stop_token stop) {
       for (int i = 0; i < rounds; ++i) {

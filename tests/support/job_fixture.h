@@ -9,14 +9,19 @@
 #include <string>
 #include <utility>
 
+#include "jobs/job_settings.h"
 #include "jobs/paraphrase_job.h"
 #include "services/common/credentials.h"
-#include "services/common/engine_settings.h"
 #include "support/eventually.h"
 #include "support/leg_test_support.h"
 #include "support/test_pacer_clock.h"
 
-namespace sorvel::engine::testing {
+namespace sorvel::testing {
+
+using sorvel::jobs::JobId;
+using sorvel::jobs::JobSettings;
+using sorvel::jobs::ParaphraseJob;
+using sorvel::services::CredentialStore;
 
 class JobFixture : public ::testing::Test {
  protected:
@@ -40,9 +45,9 @@ class JobFixture : public ::testing::Test {
 
   sorvel::testing::FakeBaiduService baidu;
   sorvel::testing::FakeSogouService sogou;
-  EngineSettings settings;
+  JobSettings settings;
   CredentialStore credentials;
   RecordingBoxes boxes;
 };
 
-}  // namespace sorvel::engine::testing
+}  // namespace sorvel::testing

@@ -3,24 +3,33 @@
 // short pauses, and a context for running one leg.
 
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <stop_token>
 #include <string>
 #include <vector>
 
+#include "jobs/job_settings.h"
 #include "services/common/credentials.h"
 #include "services/common/diagnostics.h"
-#include "services/common/engine_settings.h"
 #include "services/common/leg_context.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 #include "support/recording_boxes.h"
 
-namespace sorvel::engine::testing {
+namespace sorvel::testing {
 
-inline EngineSettings FastSettings(const std::string& baiduUrl, const std::string& sogouUrl) {
+using sorvel::jobs::JobId;
+using sorvel::jobs::JobSettings;
+using sorvel::jobs::ResultBox;
+using sorvel::services::Credentials;
+using sorvel::services::DiagnosticSink;
+using sorvel::services::LegContext;
+using sorvel::services::SetDiagnosticSink;
+
+inline JobSettings FastSettings(const std::string& baiduUrl, const std::string& sogouUrl) {
   using namespace std::chrono_literals;
-  EngineSettings settings;
+  JobSettings settings;
   settings.baiduUrl = baiduUrl;
   settings.sogouUrl = sogouUrl;
   settings.baiduTimeout = 20s;  // never reached: hanging requests are stopped
@@ -49,13 +58,17 @@ inline Credentials FakeCredentials() {
 
 // The job, box and stop a leg under test runs with.
 struct LegRun {
-  explicit LegRun(EngineSettings s) : settings(std::move(s)) {}
-  EngineSettings settings;
+  explicit LegRun(JobSettings s) : settings(std::move(s)) {}
+  JobSettings settings;
   RecordingBoxes boxes;
   std::stop_source stop;
   static constexpr JobId kJob = 7;
 
-  LegContext Context(ResultBox box) { return {settings, boxes, kJob, box, stop.get_token()}; }
+  // A context whose notices go into the box; it lives as long as the run.
+  LegContext Context(ResultBox box) {
+    return {settings, notices.emplace_back(boxes, kJob, box), stop.get_token()};
+  }
+  std::deque<jobs::BoxNotices> notices;
 };
 
 // Catches the diagnostic lines written while it lives, instead of standard error.
@@ -81,4 +94,4 @@ class CapturedDiagnostics {
   DiagnosticSink previous_;
 };
 
-}  // namespace sorvel::engine::testing
+}  // namespace sorvel::testing

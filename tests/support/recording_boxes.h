@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "services/common/box_access.h"
+#include "jobs/box_access.h"
 
-namespace sorvel::engine::testing {
+namespace sorvel::testing {
+
+using sorvel::jobs::BoxAccess;
+using sorvel::jobs::JobId;
+using sorvel::jobs::ResultBox;
 
 struct BoxWrite {
   JobId job;
@@ -113,4 +117,4 @@ class RecordingBoxes : public BoxAccess {
   std::vector<BoxWrite> writes_;
 };
 
-}  // namespace sorvel::engine::testing
+}  // namespace sorvel::testing

@@ -24,7 +24,7 @@
 
 namespace sorvel::testing {
 
-class TestPacerClock : public engine::PacerClock {
+class TestPacerClock : public services::PacerClock {
  public:
   // With autoAdvance, a wait for a slot moves the time to the slot at once.
   explicit TestPacerClock(bool autoAdvance) : autoAdvance_(autoAdvance) {}
@@ -109,7 +109,7 @@ class TestPacerClock : public engine::PacerClock {
 // Steps a manual clock through the slots of one pacer while it lives (see above).
 class SlotStepper {
  public:
-  SlotStepper(TestPacerClock& clock, const engine::RequestPacer& pacer)
+  SlotStepper(TestPacerClock& clock, const services::RequestPacer& pacer)
       : thread_([&clock, &pacer](std::stop_token stop) {
           while (!stop.stop_requested()) {
             // A waiter's slot first, then the requests under way: while one waits for a later

@@ -14,10 +14,12 @@
 #include "win/main_window.h"
 #include "win_fixture.h"
 
+using sorvel::jobs::ResultBox;
+
 namespace sorvel::win {
 namespace {
 
-using engine::ResultBox;
+using jobs::ResultBox;
 using testing::PumpUntil;
 using namespace std::chrono_literals;
 
@@ -36,7 +38,7 @@ TEST(BoxBridge, AWindowThatGoesAwayWhileWorkersWaitLeavesAHarmlessWake) {
     SCOPED_TRACE(stopFirst ? "workers stopped first" : "workers still waiting");
     testing::TempProgramFolder folder;
     auto window = std::make_unique<MainWindow>();
-    engine::BoxAccess& bridge = window->Presenter().Bridge();
+    jobs::BoxAccess& bridge = window->Presenter().Bridge();
     std::optional<std::string> read = "unset";
     std::jthread worker([&](std::stop_token stop) {
       bridge.WriteResult(0, ResultBox::Reference2, "never shown", stop);

@@ -332,12 +332,12 @@ TEST_F(MainWindowTest, EscClosesTheWindowFromEveryControl) {
 
 TEST_F(MainWindowTest, LogOffAndShutDownSaveThisMonthsUseBeforeTheProgramIsEnded) {
   MainWindow window;
-  window.Presenter().Usage().Add(engine::Service::kTencent, 42);
+  window.Presenter().Usage().Add(accounts::Service::kTencent, 42);
   // The system asks whether the session may end: the window agrees and has the use saved.
   EXPECT_NE(SendMessageW(window.Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), 0);
   EXPECT_EQ(config::LoadUsage().tencent, 42u);
   // The session ends: what was counted since is saved too, with every job stopped.
-  window.Presenter().Usage().Add(engine::Service::kTencent, 8);
+  window.Presenter().Usage().Add(accounts::Service::kTencent, 8);
   SendMessageW(window.Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
   EXPECT_EQ(config::LoadUsage().tencent, 50u);
   EXPECT_FALSE(window.Engine().Busy());

@@ -45,7 +45,7 @@ class ParaphraseFlowTest : public ::testing::Test {
   // 100 requests a second cost them no waiting worth the name.
   void StoreCredentials() {
     folder_.Store("", FakeBaiduService::kAppId, FakeBaiduService::kAppKey);
-    ASSERT_TRUE(config::SaveBaiduAccount({engine::BaiduEdition::kPremium, false}));
+    ASSERT_TRUE(config::SaveBaiduAccount({accounts::BaiduEdition::kPremium, false}));
   }
   static std::string BoxUtf8(const MainWindow& window, int number) {
     return text::Utf16ToUtf8(window.BoxText(number));

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/control_table.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "win/main_window.h"
 #include "win/wide_text.h"
 #include "win_fixture.h"
@@ -270,7 +270,7 @@ TEST_F(RunMarksTest, TheShortestRunComesFromConfigIni) {
 }
 
 TEST_F(RunMarksTest, NoticesAndEmptyBoxesShowNoMarks) {
-  const std::wstring waiting = Wide(engine::WaitingNotice());
+  const std::wstring waiting = Wide(services::WaitingNotice());
   // A source that holds the notice and more: only the notice rule keeps it unmarked.
   Set(1, waiting + Wide(kSource));
   Set(2, Wide(kSource));

@@ -301,8 +301,8 @@ TEST_F(SettingsWindowTest, TheSecondServiceRowsAndTheKeysButton) {
   });
   app::SetUrlOpener([](std::string_view) {});
   EXPECT_EQ(opened, std::vector<std::string>{"https://console.cloud.tencent.com/cam/capi"});
-  const engine::SecondServiceChoice inForce = window.Presenter().SecondServiceInForce();
-  EXPECT_EQ(inForce.service, engine::SecondService::kTencent);
+  const services::SecondServiceChoice inForce = window.Presenter().SecondServiceInForce();
+  EXPECT_EQ(inForce.service, services::SecondService::kTencent);
   EXPECT_EQ(inForce.tencent.secretId, "AKID旧");
   EXPECT_EQ(inForce.tencent.secretKey, "new-secret");
   const config::SecondServiceSettings stored = config::LoadSecondService();

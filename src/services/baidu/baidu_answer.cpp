@@ -1,10 +1,9 @@
 #include "services/baidu/baidu_answer.h"
 
-#include "services/common/engine_texts.h"
 #include "services/common/json_string.h"
 #include "text/byte_text.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 namespace {
 
 constexpr std::string_view kWhiteSpace = " \t\r\n";
@@ -162,4 +161,4 @@ std::string BaiduErrorMessage(std::string_view code) {
       "，请在【参数设置】中检查 APPID 和密钥，并登录百度翻译开放平台查看账户和服务状态。");
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

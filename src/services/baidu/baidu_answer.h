@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // The translation in an answer (its bytes as FormPost gives them): the JSON string value of every
 // "dst" key in answer order, decoded (DecodeJsonString), joined by CR LF. The answer's strings
@@ -41,4 +41,4 @@ BaiduErrorKind ClassifyBaiduError(std::string_view code);
 // what the user should check.
 std::string BaiduErrorMessage(std::string_view code);
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -10,7 +10,7 @@
 #include "net/form_post.h"
 #include "services/baidu/baidu_answer.h"
 #include "services/common/billed_try.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "services/common/piecewise_translation.h"
 #include "services/common/request_pacer.h"
 #include "services/common/retry_pause.h"
@@ -19,7 +19,7 @@
 #include "util/digest.h"
 #include "util/url_encode.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 std::string BaiduRequestBody(Direction direction, const std::string& text, const std::string& salt,
                              const Credentials& credentials) {
@@ -40,7 +40,7 @@ namespace {
 // pieces never sent, goes back.
 class FreeAmountShare {
  public:
-  FreeAmountShare(const EngineSettings& settings, const BaiduAccount& account)
+  FreeAmountShare(const LegSettings& settings, const accounts::BaiduAccount& account)
       : ledger_(settings.usage.get()), account_(account) {}
   FreeAmountShare(const FreeAmountShare&) = delete;
   FreeAmountShare& operator=(const FreeAmountShare&) = delete;
@@ -77,26 +77,26 @@ class FreeAmountShare {
     ledger_->AcceptReservedBaidu(reserved);
     held_ -= reserved;
     if (characters > reserved)
-      ledger_->Add(Service::kBaidu, characters - reserved);
+      ledger_->Add(accounts::Service::kBaidu, characters - reserved);
   }
   // The notice for a request of `characters` that the free amount does not cover, or that
   // was not sent because the month's figure could not be read.
   std::string RefusalNotice(std::uint64_t characters) const {
-    const MonthlyUse use = ledger_ ? ledger_->Current() : MonthlyUse{};
+    const accounts::MonthlyUse use = ledger_ ? ledger_->Current() : accounts::MonthlyUse{};
     if (use.baiduUnreadable)
-      return UnreadableUseNotice(use.month);
-    return FreeAmountUsedUpNotice(account_.edition, use.baidu, characters);
+      return accounts::UnreadableUseNotice(use.month);
+    return accounts::FreeAmountUsedUpNotice(account_.edition, use.baidu, characters);
   }
 
  private:
   std::optional<std::uint64_t> Bound() const {
     if (account_.beyondFree)
       return std::nullopt;
-    return LimitsOf(account_.edition).freeCharactersMonth;
+    return accounts::LimitsOf(account_.edition).freeCharactersMonth;
   }
 
-  UsageLedger* ledger_;
-  const BaiduAccount account_;
+  accounts::UsageLedger* ledger_;
+  const accounts::BaiduAccount account_;
   std::uint64_t remaining_ = 0;  // characters of the pieces not yet accepted
   std::uint64_t held_ = 0;       // characters reserved in the ledger
 };
@@ -105,7 +105,7 @@ class FreeAmountShare {
 LegResult TranslateOnePiece(Direction direction, const std::string& text, const std::string& salt,
                             const Credentials& pair, const LegContext& context,
                             FreeAmountShare& share) {
-  const EngineSettings& settings = context.settings;
+  const LegSettings& settings = context.settings;
   // Characters as the service counts (and bills) them.
   const std::uint64_t characters = text::MeasureText(text, text::PieceMeasure::kCharacters);
   const std::string body = BaiduRequestBody(direction, text, salt, pair);
@@ -153,7 +153,7 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text, const 
         // Refused for the account's rate: the pacer keeps the request's place and spaces it.
         turn.Refused();
         const RetryReason busy = ServiceReason(RetryCause::kServiceBusy, *code);
-        context.ReportFailedTry(Service::kBaidu, direction, tryNumber, tryStart, busy);
+        context.ReportFailedTry(accounts::Service::kBaidu, direction, tryNumber, tryStart, busy);
         context.Notify(RetryNotice(LoadFailedNotice(), busy, tryNumber - 1));
         continue;
       }
@@ -175,14 +175,14 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text, const 
           minimumPause = settings.baiduLongQueryPause;
           break;
         case BaiduErrorKind::kFatal:
-          context.ReportFailedTry(Service::kBaidu, direction, tryNumber, tryStart,
+          context.ReportFailedTry(accounts::Service::kBaidu, direction, tryNumber, tryStart,
                                   ServiceReason(RetryCause::kServiceError, *code));
           return LegResult::Failed(BaiduErrorMessage(*code));
       }
       if (code && ClassifyBaiduError(*code) != BaiduErrorKind::kSuccess)
         reason = ServiceReason(RetryCause::kServiceBusy, *code);
     }
-    context.ReportFailedTry(Service::kBaidu, direction, tryNumber, tryStart, reason);
+    context.ReportFailedTry(accounts::Service::kBaidu, direction, tryNumber, tryStart, reason);
     context.Notify(RetryNotice(LoadFailedNotice(), reason, tryNumber - 1));
     if (!pause.Wait(context.stop, minimumPause))
       return LegResult::Stopped();
@@ -199,11 +199,12 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
     return LegResult::Translated({});
 
   const Credentials pair = credentials.Get();
-  const BaiduAccount account =
-      context.settings.baiduAccount ? context.settings.baiduAccount->Get() : BaiduAccount{};
+  const accounts::BaiduAccount account = context.settings.baiduAccount
+                                             ? context.settings.baiduAccount->Get()
+                                             : accounts::BaiduAccount{};
   const std::size_t limit = context.settings.baiduPieceLimit != 0
                                 ? context.settings.baiduPieceLimit
-                                : LimitsOf(account.edition).longestQuery;
+                                : accounts::LimitsOf(account.edition).longestQuery;
   const PieceRules rules{limit, text::PieceMeasure::kCharacters, {}};
 
   // The whole leg's characters are held before its first request goes out.
@@ -219,4 +220,4 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
   });
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

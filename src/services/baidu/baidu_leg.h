@@ -9,7 +9,7 @@
 #include "services/common/leg_context.h"
 #include "services/common/leg_result.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // The signed form body: q (UrlEncode of the text), appid, salt, from, to and sign, where sign
 // is Md5Hex of appId + the text (its UTF-8 bytes) + salt + appKey. The key itself is never sent.
@@ -26,4 +26,4 @@ std::string BaiduRequestBody(Direction direction, const std::string& text, const
 LegResult BaiduLeg(Direction direction, const std::string& text, const std::string& salt,
                    const CredentialStore& credentials, const LegContext& context);
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -2,18 +2,19 @@
 
 #include <utility>
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
-std::shared_ptr<RequestPacer> EditionPacer(BaiduEdition edition,
+std::shared_ptr<RequestPacer> EditionPacer(accounts::BaiduEdition edition,
                                            std::shared_ptr<PacerClock> clock) {
-  auto pacer = std::make_shared<RequestPacer>(RequestPacer::Pace::kPaced, PaceIntervalOf(edition),
-                                              PaceMarginOf(edition), std::move(clock));
+  auto pacer =
+      std::make_shared<RequestPacer>(RequestPacer::Pace::kPaced, accounts::PaceIntervalOf(edition),
+                                     accounts::PaceMarginOf(edition), std::move(clock));
   UseEditionRate(*pacer, edition);
   return pacer;
 }
 
-void UseEditionRate(RequestPacer& pacer, BaiduEdition edition) {
-  pacer.UseKnownRate(PaceIntervalOf(edition), PaceMarginOf(edition));
+void UseEditionRate(RequestPacer& pacer, accounts::BaiduEdition edition) {
+  pacer.UseKnownRate(accounts::PaceIntervalOf(edition), accounts::PaceMarginOf(edition));
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -1,6 +1,6 @@
 #include "services/common/billed_try.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 bool MayHaveBeenBilled(const net::FailureReason& failure) {
   switch (failure.kind) {
@@ -24,4 +24,4 @@ bool MayHaveBeenBilled(const net::FailureReason& failure) {
   return true;
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -6,7 +6,7 @@
 
 #include "net/failure_reason.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // For a try that brought no answer the leg could read: true when the request may have
 // reached the service (a stop, a time-out or a broken connection after it went out, an
@@ -14,4 +14,4 @@ namespace sorvel::engine {
 // an untrusted certificate, a refused redirect) or an error status answered it.
 bool MayHaveBeenBilled(const net::FailureReason& failure);
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // The Baidu APPID and key.
 struct Credentials {
@@ -35,4 +35,4 @@ class LockedValue {
 
 using CredentialStore = LockedValue<Credentials>;
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

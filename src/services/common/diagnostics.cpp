@@ -4,7 +4,7 @@
 #include <mutex>
 #include <utility>
 
-namespace sorvel::engine {
+namespace sorvel::services {
 namespace {
 
 std::mutex& SinkMutex() {
@@ -34,21 +34,15 @@ void WriteDiagnostic(const std::string& line) {
   std::fflush(stderr);
 }
 
-std::string FailedTryLine(Service service, Direction direction, int tryNumber,
+std::string FailedTryLine(accounts::Service service, Direction direction, int tryNumber,
                           std::chrono::milliseconds elapsed, const RetryReason& reason) {
-  std::string line = service == Service::kBaidu   ? "baidu "
-                     : service == Service::kSogou ? "sogou "
-                                                  : "tencent ";
+  std::string line = service == accounts::Service::kBaidu   ? "baidu "
+                     : service == accounts::Service::kSogou ? "sogou "
+                                                            : "tencent ";
   line += direction == Direction::ChineseToEnglish ? "zh>en" : "en>zh";
   line += " try " + std::to_string(tryNumber) + " failed after " + std::to_string(elapsed.count()) +
           " ms: " + RetryReasonTag(reason);
   return line;
 }
 
-std::string JobEndLine(const JobEnd& end) {
-  return "job " + std::to_string(end.job) + (end.stopped ? " stopped" : " ended") + " after " +
-         std::to_string(end.elapsed.count()) + " ms, " + std::to_string(end.failedTries) +
-         " failed tries, " + std::to_string(end.errors) + " worker errors";
-}
-
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

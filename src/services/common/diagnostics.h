@@ -9,11 +9,10 @@
 #include <string>
 
 #include "accounts/service.h"
-#include "services/common/box_access.h"
 #include "services/common/direction.h"
 #include "services/common/retry_reason.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // Where the lines go; standard error unless replaced (tests catch them this way).
 using DiagnosticSink = std::function<void(const std::string& line)>;
@@ -23,18 +22,7 @@ DiagnosticSink SetDiagnosticSink(DiagnosticSink sink);
 void WriteDiagnostic(const std::string& line);
 
 // "baidu zh>en try 3 failed after 1520 ms: connect (code 7)"
-std::string FailedTryLine(Service service, Direction direction, int tryNumber,
+std::string FailedTryLine(accounts::Service service, Direction direction, int tryNumber,
                           std::chrono::milliseconds elapsed, const RetryReason& reason);
 
-// How a job ended, for its line.
-struct JobEnd {
-  JobId job = 0;
-  bool stopped = false;  // stopped while a worker was still running
-  int failedTries = 0;
-  int errors = 0;  // workers that ended by an exception or could not be started
-  std::chrono::milliseconds elapsed{0};
-};
-// "job 4 stopped after 35021 ms, 14 failed tries, 0 worker errors"
-std::string JobEndLine(const JobEnd& end);
-
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

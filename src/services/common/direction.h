@@ -1,8 +1,8 @@
 #pragma once
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // The two directions every leg translates in.
 enum class Direction { ChineseToEnglish, EnglishToChinese };
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -3,7 +3,7 @@
 #include "services/common/line_breaks.h"
 #include "text/encoding.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 namespace {
 
 int HexValue(char c) {
@@ -153,4 +153,4 @@ void AppendDecodedJsonString(std::string& out, std::string_view body, std::size_
   writer.Finish();
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

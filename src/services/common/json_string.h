@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // The position of the quote that ends a string body starting at `from`, or npos when the
 // string is not closed. An escaped quote does not end it (no byte of a multi-byte UTF-8
@@ -33,4 +33,4 @@ inline std::string DecodeJsonString(std::string_view body) {
   return out;
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -1,14 +1,14 @@
 #include "services/common/leg_context.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 void LegContext::Notify(const std::string& notice) const {
   if (stop.stop_requested())
     return;
-  boxes.WriteResult(job, box, notice, stop);
+  notices.Show(notice, stop);
 }
 
-void LegContext::ReportFailedTry(Service service, Direction direction, int tryNumber,
+void LegContext::ReportFailedTry(accounts::Service service, Direction direction, int tryNumber,
                                  std::chrono::steady_clock::time_point start,
                                  const RetryReason& reason) const {
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -18,4 +18,4 @@ void LegContext::ReportFailedTry(Service service, Direction direction, int tryNu
     ++tally->failedTries;
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 struct LegResult {
   enum class Status {
@@ -20,4 +20,4 @@ struct LegResult {
   static LegResult Stopped() { return {Status::kStopped, {}}; }
 };
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -1,6 +1,6 @@
 #include "services/common/line_breaks.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 void CrLfWriter::Byte(char c) {
   if (c == '\0')
@@ -44,4 +44,4 @@ std::string WithCrLf(std::string_view text) {
   return out;
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

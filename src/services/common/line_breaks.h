@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // Appends text to `out` under that rule, a piece at a time.
 class CrLfWriter {
@@ -33,4 +33,4 @@ class CrLfWriter {
 // The whole text under the rule.
 std::string WithCrLf(std::string_view text);
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 std::string PieceProgressNotice(std::size_t piece, std::size_t count) {
   return WaitingNotice() + "\r\n" + "（第 " + std::to_string(piece) + "/" + std::to_string(count) +
@@ -36,4 +36,4 @@ LegResult TranslateInPieces(const std::string& text, Direction direction, const 
   return LegResult::Translated(text::JoinPieces(split, translations, joint));
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

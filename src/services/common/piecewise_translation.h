@@ -13,7 +13,7 @@
 #include "services/common/leg_result.h"
 #include "text/text_pieces.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // "正在进行云修改，请稍等……" and, on a second line, "（第 piece/count 段）".
 std::string PieceProgressNotice(std::size_t piece, std::size_t count);
@@ -34,4 +34,4 @@ LegResult TranslateInPieces(const std::string& text, Direction direction, const 
                             const LegContext& context,
                             const std::function<LegResult(const std::string&)>& translatePiece);
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

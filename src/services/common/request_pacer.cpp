@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace sorvel::engine {
+namespace sorvel::services {
 namespace {
 
 class SteadyClock : public PacerClock {
@@ -223,4 +223,4 @@ void RequestPacer::Turn::Refused() {
   pacer_->Outcome(ticket_, true);
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

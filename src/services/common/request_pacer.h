@@ -37,7 +37,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // The error code with which the service refuses a request for the account's rate.
 inline constexpr std::string_view kBaiduRateRefusalCode = "54003";
@@ -155,4 +155,4 @@ class RequestPacer {
   std::uint64_t lengthenedThrough_ = 0;
 };
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 bool SleepUnlessStopped(std::chrono::milliseconds duration, std::stop_token stop) {
   if (stop.stop_requested())
@@ -28,4 +28,4 @@ bool RetryPause::Wait(std::stop_token stop, std::chrono::milliseconds minimum) {
   return SleepUnlessStopped(pause, stop);
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <stop_token>
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // Sleeps for `duration` unless the stop is requested first. True when the whole time passed.
 bool SleepUnlessStopped(std::chrono::milliseconds duration, std::stop_token stop);
@@ -26,4 +26,4 @@ class RetryPause {
   std::chrono::milliseconds ceiling_;
 };
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "services/common/engine_texts.h"
-
-namespace sorvel::engine {
+namespace sorvel::services {
 namespace {
 
 RetryCause CauseOf(net::FailureKind kind) {
@@ -34,13 +32,13 @@ RetryCause CauseOf(net::FailureKind kind) {
   return RetryCause::kNetwork;
 }
 
-std::string ServiceName(Service service) {
+std::string ServiceName(accounts::Service service) {
   switch (service) {
-    case Service::kSogou:
+    case accounts::Service::kSogou:
       return "搜狗";
-    case Service::kTencent:
+    case accounts::Service::kTencent:
       return "腾讯云";
-    case Service::kBaidu:
+    case accounts::Service::kBaidu:
       break;
   }
   return "百度";
@@ -68,11 +66,11 @@ RetryReason ReasonOfTry(const net::FailureReason& failure, RetryCause answered) 
   return reason;
 }
 
-RetryReason ServiceReason(RetryCause cause, const std::string& code, Service service) {
+RetryReason ServiceReason(RetryCause cause, const std::string& code, accounts::Service service) {
   RetryReason reason;
   reason.cause = cause;
   reason.service = service;
-  const bool tencent = service == Service::kTencent;
+  const bool tencent = service == accounts::Service::kTencent;
   const auto fits = [tencent](unsigned char c) {
     return tencent ? std::isalnum(c) != 0 || c == '.' : std::isdigit(c) != 0;
   };
@@ -165,4 +163,4 @@ std::string RetryReasonTag(const RetryReason& reason) {
   return "network";
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -7,7 +7,7 @@
 #include "accounts/service.h"
 #include "net/failure_reason.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 enum class RetryCause {
   kResolve,             // the host name could not be looked up
@@ -29,9 +29,9 @@ enum class RetryCause {
 struct RetryReason {
   RetryCause cause = RetryCause::kNetwork;
   int httpStatus = 0;
-  int backendCode = 0;                // the transport's own code, for the diagnostic line only
-  std::string serviceCode;            // the service's error code (see ServiceReason)
-  Service service = Service::kBaidu;  // whose code it is
+  int backendCode = 0;      // the transport's own code, for the diagnostic line only
+  std::string serviceCode;  // the service's error code (see ServiceReason)
+  accounts::Service service = accounts::Service::kBaidu;  // whose code it is
 };
 
 // The reason of a try whose answer was empty or unusable: the exchange's own failure first,
@@ -41,7 +41,7 @@ RetryReason ReasonOfTry(const net::FailureReason& failure, RetryCause answered);
 // left out: Baidu's are up to 9 digits, Tencent's up to 64 letters, digits and dots
 // ("InternalError.BackendTimeout").
 RetryReason ServiceReason(RetryCause cause, const std::string& code,
-                          Service service = Service::kBaidu);
+                          accounts::Service service = accounts::Service::kBaidu);
 
 // The reason in a few Chinese words, e.g. "无法连接服务器" or "HTTP 502".
 std::string RetryReasonText(const RetryReason& reason);
@@ -54,4 +54,4 @@ std::string RetryNotice(const std::string& notice, const RetryReason& reason, in
 // code in brackets is the transport backend's own (libcurl's or WinHTTP's).
 std::string RetryReasonTag(const RetryReason& reason);
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

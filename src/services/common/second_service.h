@@ -6,7 +6,7 @@
 
 #include "services/common/credentials.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 enum class SecondService { kSogou, kTencent };
 
@@ -27,4 +27,4 @@ struct SecondServiceChoice {
 
 using SecondServiceStore = LockedValue<SecondServiceChoice>;
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

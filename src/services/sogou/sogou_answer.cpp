@@ -1,10 +1,10 @@
 #include "services/sogou/sogou_answer.h"
 
-#include "services/common/engine_texts.h"
 #include "services/common/json_string.h"
+#include "services/common/leg_notices.h"
 #include "text/byte_text.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::optional<std::string> ReadSogouAnswer(Direction direction, std::string_view
   return cleaned;
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

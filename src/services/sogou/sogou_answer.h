@@ -8,7 +8,7 @@
 
 #include "services/common/direction.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // The raw value of "dit": the text between `"dit":"` and `","from"`, or, when that gives
 // nothing, between `"dit":"` and `","orig_text"`. Empty when neither marker pair matches.
@@ -44,4 +44,4 @@ bool IsBlankTranslation(std::string_view text);
 std::optional<std::string> ReadSogouAnswer(Direction direction, std::string_view utf8Answer,
                                            std::size_t limit);
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "net/web_access.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "services/common/piecewise_translation.h"
 #include "services/common/retry_pause.h"
 #include "services/common/retry_reason.h"
@@ -13,7 +13,7 @@
 #include "text/translation_bound.h"
 #include "util/url_encode.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 std::string SogouRequestBody(Direction direction, const std::string& text) {
   const char* prefix = direction == Direction::ChineseToEnglish ? "from=zh-CHS&to=en&text="
@@ -32,7 +32,7 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
                             const LegContext& context) {
   net::WebAccessRequest request;
   request.url = context.settings.sogouUrl;
-  request.method = 1;
+  request.method = net::WebAccessRequest::kPost;
   request.body = SogouRequestBody(direction, text);
   request.timeout = context.settings.sogouTimeoutSeconds;
   request.stop = context.stop;
@@ -57,7 +57,7 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
         ReasonOfTry(response.failure,
                     response.body.empty() ? RetryCause::kBrokenAnswer : RetryCause::kNoTranslation);
     guardedInARow = SaysEndpointGuarded(response.status, response.body) ? guardedInARow + 1 : 0;
-    context.ReportFailedTry(Service::kSogou, direction, tryNumber, tryStart, reason);
+    context.ReportFailedTry(accounts::Service::kSogou, direction, tryNumber, tryStart, reason);
     context.Notify(
         RetryNotice(notice, reason, tryNumber - 1,
                     guardedInARow >= kGuardedTriesBeforeHint ? SwitchServiceHint() : ""));
@@ -84,4 +84,4 @@ LegResult SogouLeg(Direction direction, const std::string& text, const LegContex
   });
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

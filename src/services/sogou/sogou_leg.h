@@ -8,7 +8,7 @@
 #include "services/common/leg_context.h"
 #include "services/common/leg_result.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // The form body: the direction's prefix and the text percent-encoded as UTF-8, so that "&",
 // "+", "%" and line breaks reach the service as they are.
@@ -19,4 +19,4 @@ std::string SogouRequestBody(Direction direction, const std::string& text);
 // empty translation at once, without a request.
 LegResult SogouLeg(Direction direction, const std::string& text, const LegContext& context);
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -6,7 +6,7 @@
 #include "text/ascii_text.h"
 #include "util/digest.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 namespace {
 
 constexpr std::string_view kAlgorithm = "TC3-HMAC-SHA256";
@@ -56,4 +56,4 @@ Tc3Signature SignTc3(const Tc3Request& request, std::string_view secretId,
   return out;
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 struct Tc3Request {
   std::string_view host;         // as in the Host header: "tmt.tencentcloudapi.com"
@@ -34,4 +34,4 @@ Tc3Signature SignTc3(const Tc3Request& request, std::string_view secretId,
 // The UTC date of Unix seconds as "YYYY-MM-DD".
 std::string UtcDate(std::int64_t unixSeconds);
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

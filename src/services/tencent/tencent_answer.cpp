@@ -8,11 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "services/common/engine_texts.h"
 #include "services/common/line_breaks.h"
 #include "text/encoding.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 namespace {
 
 using Json = nlohmann::json;
@@ -230,4 +229,4 @@ std::string TencentMissingKeysMessage() {
          "或改用搜狗翻译。";
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

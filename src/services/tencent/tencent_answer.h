@@ -10,7 +10,7 @@
 
 #include "services/common/direction.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // {"SourceText":"...","Source":"zh","Target":"en","ProjectId":0}, the text JSON-escaped.
 std::string TencentRequestBody(Direction direction, std::string_view utf8Text);
@@ -50,4 +50,4 @@ std::string TencentErrorMessage(std::string_view code);
 // The message when no SecretId or SecretKey is set: nothing is sent.
 std::string TencentMissingKeysMessage();
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -5,7 +5,7 @@
 
 #include "net/http_request.h"
 #include "services/common/billed_try.h"
-#include "services/common/engine_texts.h"
+#include "services/common/leg_notices.h"
 #include "services/common/piecewise_translation.h"
 #include "services/common/retry_pause.h"
 #include "services/common/retry_reason.h"
@@ -15,7 +15,7 @@
 #include "text/translation_bound.h"
 #include "util/unix_time.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 namespace {
 
 constexpr char kContentType[] = "application/json; charset=utf-8";
@@ -38,7 +38,7 @@ struct TryOutcome {
 // One signed exchange.
 TryOutcome Send(const std::string& body, const std::string& host, const TencentCredentials& keys,
                 const LegContext& context) {
-  const EngineSettings& settings = context.settings;
+  const LegSettings& settings = context.settings;
   const std::int64_t now = settings.unixClock ? settings.unixClock() : util::UnixTimeNow();
   const Tc3Signature signature =
       SignTc3({host, kContentType, body, kService, now}, keys.secretId, keys.secretKey);
@@ -61,7 +61,7 @@ TryOutcome Send(const std::string& body, const std::string& host, const TencentC
 // One text within the request limit, tried until the service answers.
 LegResult TranslateOnePiece(Direction direction, const std::string& text,
                             const TencentCredentials& keys, const LegContext& context) {
-  const EngineSettings& settings = context.settings;
+  const LegSettings& settings = context.settings;
   const std::string body = TencentRequestBody(direction, text);
   const std::string host = HostOfUrl(settings.tencentUrl);
   RetryPause pause(settings.firstPause, settings.maxPause);
@@ -83,7 +83,7 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
       billed = answer.kind == TencentAnswer::Kind::kTranslated ||
                (answer.kind != TencentAnswer::Kind::kError && billed);
     if (billed && settings.usageReport)
-      settings.usageReport(Service::kTencent, CountCodePoints(text));
+      settings.usageReport(accounts::Service::kTencent, CountCodePoints(text));
     if (context.stop.stop_requested())
       return LegResult::Stopped();
 
@@ -99,7 +99,7 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
       reason = ServiceReason(RetryCause::kTooLongTranslation, {});
     } else if (answer.kind == TencentAnswer::Kind::kError) {
       const RetryReason busy =
-          ServiceReason(RetryCause::kServiceBusy, answer.text, Service::kTencent);
+          ServiceReason(RetryCause::kServiceBusy, answer.text, accounts::Service::kTencent);
       switch (ClassifyTencentError(answer.text)) {
         case TencentErrorKind::kRateLimited:
           turn.Refused();  // keeps its place and goes at the next free slot
@@ -113,12 +113,12 @@ LegResult TranslateOnePiece(Direction direction, const std::string& text,
         case TencentErrorKind::kFatal:
           turn.Answered();
           context.ReportFailedTry(
-              Service::kTencent, direction, tryNumber, tryStart,
-              ServiceReason(RetryCause::kServiceError, answer.text, Service::kTencent));
+              accounts::Service::kTencent, direction, tryNumber, tryStart,
+              ServiceReason(RetryCause::kServiceError, answer.text, accounts::Service::kTencent));
           return LegResult::Failed(TencentErrorMessage(answer.text));
       }
     }
-    context.ReportFailedTry(Service::kTencent, direction, tryNumber, tryStart, reason);
+    context.ReportFailedTry(accounts::Service::kTencent, direction, tryNumber, tryStart, reason);
     context.Notify(RetryNotice(LoadFailedNotice(), reason, tryNumber - 1));
     if (!pause.Wait(context.stop, minimumPause))
       return LegResult::Stopped();
@@ -160,4 +160,4 @@ LegResult TencentLeg(Direction direction, const std::string& text, const LegCont
   });
 }
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

@@ -9,7 +9,7 @@
 #include "services/common/leg_context.h"
 #include "services/common/leg_result.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
 // The host of an http(s) URL as the Host header carries it: lower case, with the port only
 // when it is not the scheme's default.
@@ -24,4 +24,4 @@ std::string HostOfUrl(std::string_view url);
 // empty text gives an empty translation at once, without a request.
 LegResult TencentLeg(Direction direction, const std::string& text, const LegContext& context);
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services

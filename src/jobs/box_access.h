@@ -7,7 +7,9 @@
 #include <stop_token>
 #include <string>
 
-namespace sorvel::engine {
+#include "services/common/leg_context.h"
+
+namespace sorvel::jobs {
 
 using JobId = std::uint64_t;
 
@@ -25,4 +27,18 @@ class BoxAccess {
   virtual void WriteResult(JobId job, ResultBox box, std::string text, std::stop_token stop) = 0;
 };
 
-}  // namespace sorvel::engine
+// A leg's notices, shown in the box its pipeline fills.
+class BoxNotices : public services::LegNotices {
+ public:
+  BoxNotices(BoxAccess& boxes, JobId job, ResultBox box) : boxes_(boxes), job_(job), box_(box) {}
+  void Show(const std::string& notice, std::stop_token stop) const override {
+    boxes_.WriteResult(job_, box_, notice, stop);
+  }
+
+ private:
+  BoxAccess& boxes_;
+  JobId job_;
+  ResultBox box_;
+};
+
+}  // namespace sorvel::jobs

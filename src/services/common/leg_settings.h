@@ -1,4 +1,6 @@
 #pragma once
+// What a leg reads of the settings: the services' addresses, time-outs and pauses, the
+// accounts, the pacers and the month's use. A job's own settings add to these (job_settings.h).
 
 #include <chrono>
 #include <cstddef>
@@ -10,28 +12,17 @@
 #include "accounts/baidu_edition.h"
 #include "accounts/service.h"
 #include "accounts/usage_ledger.h"
-#include "services/common/box_access.h"
 #include "services/common/credentials.h"
 #include "services/common/request_pacer.h"
 #include "services/common/second_service.h"
-#include "text/kept_items.h"
 
-namespace sorvel::engine {
+namespace sorvel::services {
 
-struct EngineSettings {
+struct LegSettings {
   std::string baiduUrl;  // the Baidu Translate general text API
   std::string sogouUrl;  // the Sogou web translation endpoint
   std::chrono::milliseconds baiduTimeout{90000};
   int sogouTimeoutSeconds = 5;
-  // Pause between a press of 修改 and the start of the new job's first workers.
-  std::chrono::milliseconds startDelay{100};
-  // Whether the line breaks a PDF's page made are dropped from the source before it is sent
-  // (text/broken_lines.h); [Options] JoinBrokenLines=0 switches it off.
-  bool joinBrokenLines = true;
-  // What must come back from the round trips as typed (the technical items and the user's
-  // terms), as the settings window last saved it; a job reads it when it starts. None: the
-  // passage travels as it stands.
-  std::shared_ptr<LockedValue<text::KeepRules>> keepRules;
   // Pause after the first failed try; it doubles after each further failure up to maxPause.
   std::chrono::milliseconds firstPause{1};
   std::chrono::milliseconds maxPause{2000};
@@ -43,7 +34,7 @@ struct EngineSettings {
   // The Baidu account's edition and whether requests may pass this month's free amount, as
   // the settings window last saved them; none means the standard edition with the guard on.
   // A leg reads it when it starts, so a save takes effect with the next leg.
-  std::shared_ptr<LockedValue<BaiduAccount>> baiduAccount;
+  std::shared_ptr<LockedValue<accounts::BaiduAccount>> baiduAccount;
   // The queue every Baidu request of the process passes: shared by all jobs and legs, made by
   // the Paraphraser when absent (spaced at the edition's rate). Without one (a leg run on its
   // own) requests are not paced.
@@ -52,7 +43,7 @@ struct EngineSettings {
   // (and may have been billed) are counted here, and a Baidu request that would pass the
   // edition's free amount is not sent unless the account allows it. None: nothing is counted
   // or guarded.
-  std::shared_ptr<UsageLedger> usage;
+  std::shared_ptr<accounts::UsageLedger> usage;
   // The longest text one request carries, in characters as the service counts them; a longer
   // text goes in pieces. Baidu: 0 means the edition's longest request (1000 or 6000).
   std::size_t baiduPieceLimit = 0;
@@ -69,9 +60,6 @@ struct EngineSettings {
   std::chrono::milliseconds tencentPaceInterval{200};
   std::chrono::milliseconds tencentPaceMargin{25};
   std::shared_ptr<RequestPacer> tencentPacer;
-  // The clock of the pacers the Paraphraser makes; none means the steady clock. Tests give
-  // one of their own, so that a pace costs them no waiting.
-  std::shared_ptr<PacerClock> pacerClock;
   std::size_t tencentPieceLimit = 2000;
   // Which service runs beside Baidu and the Tencent keys, as the settings window last saved
   // them; none means Sogou. A job reads the service when it starts.
@@ -81,10 +69,7 @@ struct EngineSettings {
   // Told, on the worker's thread, how many characters each Tencent request that may have been
   // charged carried (a translation, also one that arrives with a stop or is too long to use,
   // and a try whose answer was lost). Empty: not told.
-  std::function<void(Service service, std::size_t characters)> usageReport;
-  // Told, on the thread of a job's last worker, once every worker of the job has ended (for
-  // instance so that the UI thread saves this month's use). Must not block. Empty: not told.
-  std::function<void(JobId job)> jobEnded;
+  std::function<void(accounts::Service service, std::size_t characters)> usageReport;
 };
 
-}  // namespace sorvel::engine
+}  // namespace sorvel::services
