@@ -67,7 +67,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Library dependencies come from dpkg-shlibdeps; the services are reached over HTTPS, which
 # needs the certificate store, and the windows need a font with Chinese characters.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates")
+# libcurl is loaded when the first request goes out (src/net/curl_backend/curl_api.h), so the
+# shared-library scan cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, libcurl4 (>= 7.87.0)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
 # Some Deepin releases ship a dpkg that cannot read zstd.
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

@@ -9,7 +9,7 @@ bash "$root/scripts/setup.sh"
 build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DSORVEL_FUZZ=ON -DSORVEL_SANITIZE=address \
   -DSORVEL_BUILD_UI=OFF -DSORVEL_BUILD_TESTS=OFF -DSORVEL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$(nproc)" --target fuzzers
 # A fuzzer keeps one core busy: as many run side by side as there are cores, each for the
 # whole time given, so the run takes a fraction of the time one after another would.
 results=$(mktemp -d)

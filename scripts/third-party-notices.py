@@ -34,8 +34,8 @@ LIBRARIES = [
     },
     {
         "title": "libcurl",
-        "use": "Every HTTPS exchange of the Linux program. Linked dynamically from Debian's "
-               "libcurl4 package.",
+        "use": "Every HTTPS exchange of the Linux program. Loaded from Debian's libcurl4 "
+               "package when the first request goes out; not part of any release file.",
         "package": "libcurl4",
         "files": ["*"],
         "licenses": ["curl"],

@@ -108,6 +108,11 @@ int main(int argc, char** argv) {
     std::printf("%-34s %7.1f ms %7.2f %8.1f MiB %7.2f\n", probe.label, ms, ms / baseMs, mib,
                 mib / baseMiB);
   }
+  // Showing Chinese at all costs a Qt program its CJK font and shaping: the memory target is
+  // set against the minimal program that shows one line of it.
+  const double chineseMiB = Median(probes[2].peakMiB);
+  std::printf("sorvel's peak memory against the one line of Chinese: %.2fx (target <= 1.3)\n",
+              Median(probes[0].peakMiB) / chineseMiB);
   std::printf("targets for sorvel: start-up ratio <= 1.5, memory ratio <= 1.3\n");
   return 0;
 }

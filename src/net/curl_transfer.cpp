@@ -58,45 +58,45 @@ bool ComposeHeaders(const HopRequest& hop, const TransferRequest& transfer, Head
 
 void SetMethodAndBody(CURL* easy, const HopRequest& hop) {
   if (hop.method == "HEAD") {
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    Curl().easySetopt(easy, CURLOPT_NOBODY, 1L);
     return;
   }
   if (!hop.withBody) {
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    Curl().easySetopt(easy, CURLOPT_HTTPGET, 1L);
     if (hop.method != "GET") {
-      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
+      Curl().easySetopt(easy, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
     }
     return;
   }
   if (hop.method == "POST") {
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    Curl().easySetopt(easy, CURLOPT_POST, 1L);
   } else {
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
+    Curl().easySetopt(easy, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
   }
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body.size()));
+  Curl().easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body.size()));
   // Never null: libcurl would then read the body from a callback instead.
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, hop.body.empty() ? "" : hop.body.data());
+  Curl().easySetopt(easy, CURLOPT_POSTFIELDS, hop.body.empty() ? "" : hop.body.data());
 }
 
 void SetConnection(CURL* easy, const TransferRequest& request, const std::string& url) {
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  Curl().easySetopt(easy, CURLOPT_URL, url.c_str());
+  Curl().easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easySetopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   // Redirects are followed above this backend, hop by hop, never by libcurl.
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
+  Curl().easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  Curl().easySetopt(easy, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
   if (request.proxy == ProxyMode::kNamed) {
     // Every request goes through the named proxy: no bypass list, not even the environment's.
-    curl_easy_setopt(easy, CURLOPT_PROXY, request.proxyServer.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+    Curl().easySetopt(easy, CURLOPT_PROXY, request.proxyServer.c_str());
+    Curl().easySetopt(easy, CURLOPT_NOPROXY, "");
   } else if (request.proxy == ProxyMode::kDirect) {
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    Curl().easySetopt(easy, CURLOPT_PROXY, "");
   }
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, request.verifyPeer ? 1L : 0L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, request.verifyHost ? 2L : 0L);
+  Curl().easySetopt(easy, CURLOPT_SSL_VERIFYPEER, request.verifyPeer ? 1L : 0L);
+  Curl().easySetopt(easy, CURLOPT_SSL_VERIFYHOST, request.verifyHost ? 2L : 0L);
   const std::string caFile = CaFileForTesting();
   if (!caFile.empty()) {
-    curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
+    Curl().easySetopt(easy, CURLOPT_CAINFO, caFile.c_str());
   }
 }
 
@@ -188,8 +188,8 @@ TransferResponse PerformHop(const HopRequest& hop) {
   }
   CURL* const handle = easy.get();
   SetConnection(handle, transfer, hop.url);
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, serverHeaders.Get());
-  curl_easy_setopt(handle, CURLOPT_PROXYHEADER, proxyHeaders.Get());
+  Curl().easySetopt(handle, CURLOPT_HTTPHEADER, serverHeaders.Get());
+  Curl().easySetopt(handle, CURLOPT_PROXYHEADER, proxyHeaders.Get());
   SetMethodAndBody(handle, hop);
   BodySink bodySink;
   HeaderSink headerSink;
@@ -198,7 +198,7 @@ TransferResponse PerformHop(const HopRequest& hop) {
 
   const TransferOutcome outcome = RunTransfer(handle, hop.limits, transfer.stop);
   long code = 0;
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
+  Curl().easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &code);
   const int status = static_cast<int>(code);
 
   TransferResponse response;

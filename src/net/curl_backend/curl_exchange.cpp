@@ -29,29 +29,29 @@ struct Progress {
 
 Progress ReadProgress(CURL* easy) {
   Progress p;
-  curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &p.connectTime);
-  curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &p.requestSize);
-  curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &p.headerSize);
-  curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &p.uploaded);
-  curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &p.downloaded);
-  curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &p.uploadTotal);
+  Curl().easyGetinfo(easy, CURLINFO_CONNECT_TIME_T, &p.connectTime);
+  Curl().easyGetinfo(easy, CURLINFO_REQUEST_SIZE, &p.requestSize);
+  Curl().easyGetinfo(easy, CURLINFO_HEADER_SIZE, &p.headerSize);
+  Curl().easyGetinfo(easy, CURLINFO_SIZE_UPLOAD_T, &p.uploaded);
+  Curl().easyGetinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &p.downloaded);
+  Curl().easyGetinfo(easy, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &p.uploadTotal);
   return p;
 }
 
 // Removes the easy handle and frees the multi handle on every way out.
 class MultiHandle {
  public:
-  explicit MultiHandle(CURL* easy) : easy_(easy), multi_(curl_multi_init()) {
-    if (multi_ != nullptr && curl_multi_add_handle(multi_, easy_) == CURLM_OK) {
+  explicit MultiHandle(CURL* easy) : easy_(easy), multi_(Curl().multiInit()) {
+    if (multi_ != nullptr && Curl().multiAddHandle(multi_, easy_) == CURLM_OK) {
       added_ = true;
     }
   }
   ~MultiHandle() {
     if (added_) {
-      curl_multi_remove_handle(multi_, easy_);
+      Curl().multiRemoveHandle(multi_, easy_);
     }
     if (multi_ != nullptr) {
-      curl_multi_cleanup(multi_);
+      Curl().multiCleanup(multi_);
     }
   }
   MultiHandle(const MultiHandle&) = delete;
@@ -69,7 +69,7 @@ class MultiHandle {
 CURLcode ResultOf(CURLM* multi) {
   CURLcode code = CURLE_RECV_ERROR;
   int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+  while (CURLMsg* message = Curl().multiInfoRead(multi, &queued)) {
     if (message->msg == CURLMSG_DONE) {
       code = message->data.result;
     }
@@ -79,18 +79,15 @@ CURLcode ResultOf(CURLM* multi) {
 
 }  // namespace
 
-void EnsureCurlReady() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 EasyHandle NewEasyHandle() {
-  EnsureCurlReady();
-  return EasyHandle(curl_easy_init());
+  const curl::Api* api = curl::Load();
+  if (api == nullptr)
+    return {};
+  return EasyHandle(api->easyInit());
 }
 
 bool HeaderList::Add(const std::string& line) {
-  curl_slist* grown = curl_slist_append(list_, line.c_str());
+  curl_slist* grown = Curl().slistAppend(list_, line.c_str());
   if (grown == nullptr) {
     return false;
   }
@@ -100,13 +97,13 @@ bool HeaderList::Add(const std::string& line) {
 
 TransferOutcome RunTransfer(CURL* easy, const TransferLimits& limits, std::stop_token stop) {
   if (limits.connect.count() > 0) {
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
+    Curl().easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
   }
   // Our own bounds need no signals, and libcurl must never raise one on a worker thread.
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  Curl().easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
   // A stop or a time-out during a name look-up that hangs must not wait for the resolver
   // thread: it is left to finish on its own instead of being joined.
-  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+  Curl().easySetopt(easy, CURLOPT_QUICK_EXIT, 1L);
 
   MultiHandle multi(easy);
   if (!multi.Ready()) {
@@ -114,7 +111,7 @@ TransferOutcome RunTransfer(CURL* easy, const TransferLimits& limits, std::stop_
   }
   // Declared after `multi`, so it is gone before the multi handle is freed.
   CURLM* const multiHandle = multi.Get();
-  std::stop_callback wake(stop, [multiHandle] { curl_multi_wakeup(multiHandle); });
+  std::stop_callback wake(stop, [multiHandle] { Curl().multiWakeup(multiHandle); });
 
   const auto start = Clock::now();
   Progress last = ReadProgress(easy);
@@ -124,7 +121,7 @@ TransferOutcome RunTransfer(CURL* easy, const TransferLimits& limits, std::stop_
       return {TransferEnd::kStopped, CURLE_ABORTED_BY_CALLBACK};
     }
     int running = 0;
-    if (curl_multi_perform(multiHandle, &running) != CURLM_OK) {
+    if (Curl().multiPerform(multiHandle, &running) != CURLM_OK) {
       return {TransferEnd::kFailed, CURLE_FAILED_INIT};
     }
     if (running == 0) {
@@ -157,8 +154,8 @@ TransferOutcome RunTransfer(CURL* easy, const TransferLimits& limits, std::stop_
       }
       wait = std::min(wait, left);
     }
-    curl_multi_poll(multiHandle, nullptr, 0, static_cast<int>(std::max<long long>(wait.count(), 1)),
-                    nullptr);
+    Curl().multiPoll(multiHandle, nullptr, 0,
+                     static_cast<int>(std::max<long long>(wait.count(), 1)), nullptr);
   }
 }
 

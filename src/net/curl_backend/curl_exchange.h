@@ -8,26 +8,34 @@
 #include <stop_token>
 #include <string>
 
+#include "net/curl_backend/curl_api.h"
 #include "net/transfer.h"
 
 namespace sorvel::net {
 
-// Initialises libcurl for the whole process, once, before the first handle is made.
-void EnsureCurlReady();
+// libcurl's functions. Only called where a handle made by NewEasyHandle exists, so libcurl
+// was loaded.
+inline const curl::Api& Curl() {
+  return *curl::Load();
+}
 
 struct EasyCleanup {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  void operator()(CURL* easy) const { Curl().easyCleanup(easy); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 
-// A fresh easy handle (libcurl initialised first); null when libcurl cannot make one.
+// A fresh easy handle (libcurl loaded and initialised first); null when libcurl cannot be
+// loaded or cannot make one.
 EasyHandle NewEasyHandle();
 
 // A libcurl header list that frees itself.
 class HeaderList {
  public:
   HeaderList() = default;
-  ~HeaderList() { curl_slist_free_all(list_); }
+  ~HeaderList() {
+    if (list_ != nullptr)
+      Curl().slistFreeAll(list_);
+  }
   HeaderList(const HeaderList&) = delete;
   HeaderList& operator=(const HeaderList&) = delete;
 

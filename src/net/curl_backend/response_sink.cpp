@@ -1,11 +1,13 @@
 #include "net/curl_backend/response_sink.h"
 
+#include "net/curl_backend/curl_exchange.h"
+
 #include <string_view>
 
 namespace sorvel::net {
 void BodySink::Attach(CURL* easy) {
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &BodySink::Write);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  Curl().easySetopt(easy, CURLOPT_WRITEFUNCTION, &BodySink::Write);
+  Curl().easySetopt(easy, CURLOPT_WRITEDATA, this);
 }
 
 std::size_t BodySink::Write(char* data, std::size_t size, std::size_t count, void* self) {
@@ -20,8 +22,8 @@ std::size_t BodySink::Write(char* data, std::size_t size, std::size_t count, voi
 }
 
 void HeaderSink::Attach(CURL* easy) {
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HeaderSink::Write);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  Curl().easySetopt(easy, CURLOPT_HEADERFUNCTION, &HeaderSink::Write);
+  Curl().easySetopt(easy, CURLOPT_HEADERDATA, this);
 }
 
 std::size_t HeaderSink::Write(char* data, std::size_t size, std::size_t count, void* self) {
