@@ -10,6 +10,7 @@ again and committed. The packages named must be installed (scripts/packages*.txt
 
 import re
 import sys
+import textwrap
 from pathlib import Path
 
 DOC = Path("/usr/share/doc")
@@ -150,7 +151,8 @@ def main():
         "Sorvel are in none of the release files.")
     out.append("")
     for number, entry in enumerate(LIBRARIES, 1):
-        out.append(f"  {number}. {entry['title']}")
+        out.append(textwrap.fill(entry["title"], width=80, initial_indent=f"  {number}. ",
+                                 subsequent_indent="     "))
     for number, entry in enumerate(LIBRARIES, 1):
         path = DOC / entry["package"] / "copyright"
         out.append("")
@@ -159,7 +161,7 @@ def main():
         out.append(heading)
         out.append("-" * len(heading))
         out.append("")
-        out.append(entry["use"])
+        out.append(textwrap.fill(entry["use"], width=80))
         out.append("")
         out.append(f"From {path}:")
         for part in Quoted(path, entry):
