@@ -1,5 +1,6 @@
 #include "app/main_presenter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -199,6 +200,10 @@ void MainPresenter::RefreshPending() {
     return;  // the new composition measured itself
   if (bestOfEdited)
     RefreshShare(kBestOfSentencesBox, view_.BoxText(kBestOfSentencesBox));
+}
+
+bool MainPresenter::AwaitsTypingPause() const {
+  return std::find(pendingRefresh_.begin(), pendingRefresh_.end(), true) != pendingRefresh_.end();
 }
 
 void MainPresenter::WriteBox(int box, std::u16string_view text) {

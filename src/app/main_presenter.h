@@ -66,6 +66,8 @@ class MainPresenter final : public SettingsTarget {
   void GuideRequested();
   // The UI thread's turn to carry out what workers asked of the boxes.
   void BridgeWoken();
+  // True while a key's shares, marks or 参考五 wait for typing to pause.
+  bool AwaitsTypingPause() const;
   // What a tooltip over 参考五 says at the UTF-16 offset of its text: the result the sentence
   // there came from ("来自参考二"); empty where none did or after the user edited the box.
   std::u16string BestOfOriginAt(std::size_t offset) const;

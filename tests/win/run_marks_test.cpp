@@ -160,18 +160,18 @@ class RunMarksTest : public ::testing::Test {
   HWND Box(int number) const { return window_->Control(app::BoxName(number)); }
   void Set(int number, const std::wstring& text) {
     SendMessageW(Box(number), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    TypingPaused();
+    AwaitTypingPause();
   }
   // Typed at the given place of the box, as the keyboard would.
   void TypeAt(int number, std::size_t at, wchar_t c) {
     SendMessageW(Box(number), EM_SETSEL, at, static_cast<LPARAM>(at));
     SendMessageW(Box(number), WM_CHAR, c, 1);
-    TypingPaused();
+    AwaitTypingPause();
   }
-  // A change of a few characters is marked when typing pauses: the pause is over at once, as
-  // the window's timer would end it, instead of the test waiting for it.
-  void TypingPaused() {
-    window_->Presenter().TimerElapsed(app::kTypingPauseTimer);
+  // A change as small as a key is measured when typing pauses: the window's timer says when.
+  void AwaitTypingPause() {
+    PumpPending();
+    ASSERT_TRUE(testing::PumpUntil([&] { return !window_->Presenter().AwaitsTypingPause(); }));
     PumpPending();
   }
 
