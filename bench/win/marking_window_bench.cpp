@@ -159,7 +159,8 @@ int wmain() {
   // A message that may have moved what the box shows (the caret put where it is): the box's
   // visible lines are read again, as after a change of its text.
   auto touch = [&] { SendMessageW(resultBox, EM_SETSEL, 0, 0); };
-  // The result box's change as the presenter handles it, and the box painted again.
+  // The result box's change as the presenter handles it (a paste, or once typing paused),
+  // and the box painted again.
   const double boxChange = MedianMs(
       [&] {
         sorvel::win::SetRunMarks(resultBox, {});
@@ -168,6 +169,7 @@ int wmain() {
       },
       [&] {
         window.Presenter().BoxChanged(2);
+        window.Presenter().TimerElapsed(sorvel::app::kTypingPauseTimer);
         UpdateWindow(resultBox);
       });
   // The marks alone: handed to the box and painted, the box itself unchanged (as after a key
@@ -216,6 +218,17 @@ int wmain() {
   };
   const double keyMiddle = typeAt(kLength / 2);
   const double keyEnd = typeAt(static_cast<std::size_t>(GetWindowTextLengthW(sourceBox)));
+  // What follows once typing pauses: the source indexed, the four results measured and marked,
+  // 参考五 composed, and the window painted.
+  const double afterPause = MedianMs(
+      [&] {
+        SendMessageW(sourceBox, WM_CHAR, L'新', 1);
+        Pump();
+      },
+      [&] {
+        window.Presenter().TimerElapsed(sorvel::app::kTypingPauseTimer);
+        UpdateWindow(window.Handle());
+      });
 
   // The same key in a bare edit control of the same size, style, font and text, on its own:
   // what the control costs before the window does anything with the change.
@@ -287,6 +300,8 @@ int wmain() {
               keyMiddle, keyMiddle / bareMiddle);
   std::printf("  window: key at the end            %8.2f ms  %5.2fx the bare key (target 1.5x)\n",
               keyEnd, keyEnd / bareEnd);
+  std::printf("  window: once typing pauses        %8.2f ms  (index, four marks, 参考五, paint)\n",
+              afterPause);
   std::printf("a marked box painted after new marks, a key, a scroll, a resize, an erase asked\n");
   std::printf("  erases reaching the box            %d  (%s)\n", erases,
               erases == 0 ? "none: every pixel reaches the screen once" : "FAILED: flashes white");

@@ -483,10 +483,15 @@ LRESULT CALLBACK MarksProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_ERASEBKGND:
       // The paint fills the background in its bitmap; an erase here would reach the screen
-      // first and show white where the marks were until the bitmap arrives.
+      // first and show white where the marks were until the bitmap arrives. A box without
+      // marks draws itself as any edit control does.
+      if (marks.runs.empty())
+        return CallWindowProcW(boxProc, box, message, wParam, lParam);
       return 1;
     case WM_PAINT: {
-      if (wParam != 0)
+      // Unmarked (a source without kept items, a result that shares nothing), the box paints
+      // itself: a key then costs no more than in a bare edit control.
+      if (wParam != 0 || marks.runs.empty())
         return CallWindowProcW(boxProc, box, message, wParam, lParam);
       PaintBuffered(box, marks);
       if (BoxMarks* still = MarksOf(box); still != nullptr && still->lines.known)
@@ -550,8 +555,9 @@ void SetRunMarks(HWND box, std::span<const text::SharedRun> runs) {
   const text::SharedRun visible = VisibleText(LinesOf(box, *marks));
   const bool seen = VisibleRuns(marks->runs, visible) != VisibleRuns(runs, visible);
   marks->runs.assign(runs.begin(), runs.end());
+  // The last marks gone, the box paints itself again, over its own erase.
   if (seen)
-    InvalidateRect(box, nullptr, FALSE);
+    InvalidateRect(box, nullptr, runs.empty() ? TRUE : FALSE);
 }
 
 std::vector<RECT> MarkedRects(HWND box) {
