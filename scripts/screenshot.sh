@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the real main window offscreen, with a sample passage and four sample results,
-# into docs/screenshot.png (the README's and the user guide's picture), and the settings window
-# into docs/screenshot-settings.png (the user guide's). Run it again whenever a window changes.
+# into docs/screenshot.png, and the settings window with sample settings into
+# docs/screenshot-settings.png (the README's pictures). Run it again whenever a window changes.
 # Builds only what it needs, in a folder of its own (build-screenshot).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,3 +14,4 @@ mkdir -p "$root/docs"
 QT_QPA_PLATFORM=offscreen "$build/tools/sorvel_screenshot" "$root/docs/screenshot.png" \
   "$root/docs/screenshot-settings.png"
 echo "$root/docs/screenshot.png"
+echo "$root/docs/screenshot-settings.png"

@@ -1,24 +1,44 @@
 // Renders the real main window, offscreen, with a sample passage in the source box and
-// four sample rewordings in the result boxes, into a PNG for the README and the user guide;
-// with a second file, the settings window as it first opens too (for the user guide).
-// Usage: sorvel_screenshot <main.png> [settings.png]   (scripts/screenshot.sh runs it)
+// four sample rewordings in the result boxes, and the settings window with sample settings,
+// into PNGs for the README.
+// Usage: sorvel_screenshot <main.png> [<settings.png>]   (scripts/screenshot.sh runs it)
 
 #include <QApplication>
 #include <QDir>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <string>
 
+#include "app/settings_form.h"
+#include "config/config.h"
 #include "config/config_location.h"
 #include "qt/main_window.h"
 #include "qt/settings_window.h"
 #include "screenshot_texts.h"
 #include "text/encoding.h"
+#include "text/kept_items.h"
+
+namespace {
+
+// A save in the picture's settings window would go nowhere.
+class NoTarget final : public sorvel::app::SettingsTarget {
+ public:
+  void ApplySettings(const sorvel::config::Settings&) override {}
+  void ApplySecondService(const sorvel::services::SecondServiceChoice&) override {}
+};
+
+bool Save(QWidget& window, const char* file) {
+  if (window.grab().save(QString::fromLocal8Bit(file), "PNG"))
+    return true;
+  std::fprintf(stderr, "cannot write %s\n", file);
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: %s <main.png> [settings.png]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <main.png> [<settings.png>]\n", argv[0]);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -39,19 +59,21 @@ int main(int argc, char** argv) {
   window.setFocus();  // no blinking caret or focus frame in the picture
   QApplication::processEvents();
 
-  bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG");
-  if (saved && argc == 3) {
-    // Shown without its modal loop, so that it can be grabbed; nothing is saved from it.
-    sorvel::qt::SettingsWindow settings(window.Presenter(), &window,
-                                        sorvel::app::SettingsReason::kAsked);
+  bool saved = Save(window, argv[1]);
+  if (argc == 3) {
+    // The settings window as it opens over settings a student has saved.
+    saved = sorvel::config::SaveConfig(sorvel::tools::kSampleTitle, sorvel::tools::kSampleAppId,
+                                       sorvel::tools::kSampleKey) &&
+            sorvel::config::SaveKeepRules(
+                {true, sorvel::text::SplitKeepTerms(sorvel::tools::kSampleKeepTerms)}) &&
+            saved;
+    NoTarget target;
+    sorvel::qt::SettingsWindow settings(target, &window);
     settings.show();
+    settings.setFocus();
     QApplication::processEvents();
-    saved = settings.grab().save(QString::fromLocal8Bit(argv[2]), "PNG");
+    saved = Save(settings, argv[2]) && saved;
   }
   sorvel::config::SetProgramFolderForTesting({});
-  if (!saved) {
-    std::fprintf(stderr, "cannot write the pictures\n");
-    return 1;
-  }
-  return 0;
+  return saved ? 0 : 1;
 }

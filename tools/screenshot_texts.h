@@ -1,5 +1,6 @@
 #pragma once
-// The sample passage and its four rewordings that the screenshots of both windows show.
+// The sample passage and its four rewordings that the screenshots of both windows show, and
+// the sample settings their settings windows show.
 
 namespace sorvel::tools {
 
@@ -22,5 +23,11 @@ inline const char* const kResults[4] = {
     "写作作为研究对象，借助问卷调查结合访谈的方法，分析了机器翻译工具如何影响写作效率和语言质量，"
     "并在此基础上给出了合理利用翻译工具的若干建议。",
 };
+
+// Made-up credentials of the right form: nobody's real ones.
+inline const char* const kSampleTitle = "硕士论文第三章";
+inline const char* const kSampleAppId = "20250101000000001";
+inline const char* const kSampleKey = "SampleKey0123456789";
+inline const char* const kSampleKeepTerms = "Transformer；BLEU";
 
 }  // namespace sorvel::tools

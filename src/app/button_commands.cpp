@@ -32,6 +32,7 @@ std::span<const SettingsButton> SettingsButtons() {
       {settings_controls::kApplyButton, SettingsCommand::kApply},
       {settings_controls::kSaveButton, SettingsCommand::kSave},
       {settings_controls::kTencentKeysButton, SettingsCommand::kTencentKeys},
+      {settings_controls::kCancelButton, SettingsCommand::kCancel},
   };
   return kButtons;
 }

@@ -28,6 +28,7 @@ inline constexpr char kKeepTechnicalBox[] = "复选框2";
 inline constexpr char kApplyButton[] = "按钮1";
 inline constexpr char kSaveButton[] = "按钮2";
 inline constexpr char kTencentKeysButton[] = "按钮3";
+inline constexpr char kCancelButton[] = "按钮4";
 }  // namespace settings_controls
 
 }  // namespace sorvel::app

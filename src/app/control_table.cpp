@@ -57,52 +57,142 @@ const ControlEntry kMainControls[] = {
     {"按钮6", 206, kButton, nullptr, At(644, 8, 63, 25), "参数设置", kGui},
 };
 
-// Table order is the tab order: from the title down to the buttons.
+// The settings window, as a student reads it: the title at the top, then one group box per
+// subject, each row of a group at kRowPitch below the one above; the version at the bottom
+// left and the buttons at the bottom right. Table order is the tab order: down the groups,
+// left to right along a row, the buttons last.
+//
+// A group grows by a row: add the row's controls inside it and one kRowPitch to its height
+// (its *Rows count); the groups below it, the bottom line and the window's size follow.
+constexpr int kWindowMargin = 10;
+constexpr int kClientWidth = 506;
+constexpr int kGroupBoxLeft = kWindowMargin;
+constexpr int kGroupBoxWidth = kClientWidth - 2 * kWindowMargin;
+constexpr int kGroupGap = 6;
+constexpr int kRowPitch = 27;
+constexpr int kRowHeight = 24;
+constexpr int kFirstRowTop = 20;    // below the group box's caption
+constexpr int kGroupBottomPad = 6;  // below its last row
+
+// Columns inside a group box: the row's caption, then its field; a secret field leaves room
+// on its right for its 显示 box and the row's button. A line (a check box, a use line) spans
+// the group's width.
+constexpr int kCaptionLeft = 10;
+constexpr int kCaptionWidth = 90;
+constexpr int kFieldLeft = 104;
+constexpr int kInnerRight = kGroupBoxWidth - kCaptionLeft;
+constexpr int kFieldWidth = kInnerRight - kFieldLeft;
+constexpr int kShortFieldWidth = 210;
+constexpr int kRevealLeft = kFieldLeft + kShortFieldWidth + 4;
+constexpr int kRevealWidth = 50;
+constexpr int kRowButtonLeft = kRevealLeft + kRevealWidth + 4;
+constexpr int kRowButtonWidth = kInnerRight - kRowButtonLeft;
+constexpr int kLineWidth = kInnerRight - kCaptionLeft;
+
+constexpr int RowTop(int row) {
+  return kFirstRowTop + row * kRowPitch;
+}
+
+constexpr int GroupHeight(int rows) {
+  return RowTop(rows) - (kRowPitch - kRowHeight) + kGroupBottomPad;
+}
+
+constexpr int kTitleTop = kWindowMargin;
+constexpr int kBaiduRows = 5;  // APPID; KEY, 显示, 一键申请; edition; beyond free; use
+constexpr int kBaiduTop = kTitleTop + kRowHeight + kGroupGap;
+constexpr int kSecondRows = 4;  // service; SecretId; SecretKey, 显示, 获取腾讯云密钥; use
+constexpr int kSecondTop = kBaiduTop + GroupHeight(kBaiduRows) + kGroupGap;
+// 保留词语; a row left for its one-line hint; 自动保留…. The history rows come below them.
+constexpr int kKeepRows = 3;
+constexpr int kKeepTop = kSecondTop + GroupHeight(kSecondRows) + kGroupGap;
+constexpr int kBottomLineTop = kKeepTop + GroupHeight(kKeepRows) + kWindowMargin;
+constexpr int kBottomButtonWidth = 90;
+constexpr int kBottomButtonHeight = 26;
+constexpr int kCancelLeft = kGroupBoxLeft + kGroupBoxWidth - kBottomButtonWidth;
+constexpr int kSaveLeft = kCancelLeft - 6 - kBottomButtonWidth;
+constexpr int kClientHeight = kBottomLineTop + kBottomButtonHeight + kWindowMargin;
+// A fixed frame of 3 pixels a side and a caption of 22, as the layout was made for.
+constexpr LayoutSize kSettingsOuter{kClientWidth + 6, kClientHeight + 28};
+
+constexpr LayoutRect Caption(int row) {
+  return At(kCaptionLeft, RowTop(row), kCaptionWidth, kRowHeight);
+}
+constexpr LayoutRect Field(int row) {
+  return At(kFieldLeft, RowTop(row), kFieldWidth, kRowHeight);
+}
+constexpr LayoutRect ShortField(int row) {
+  return At(kFieldLeft, RowTop(row), kShortFieldWidth, kRowHeight);
+}
+constexpr LayoutRect Reveal(int row) {
+  return At(kRevealLeft, RowTop(row), kRevealWidth, kRowHeight);
+}
+// A push button is a little taller than a field, centred on the row.
+constexpr LayoutRect RowButton(int row) {
+  return At(kRowButtonLeft, RowTop(row) - 1, kRowButtonWidth, kRowHeight + 2);
+}
+constexpr LayoutRect Line(int row) {
+  return At(kCaptionLeft, RowTop(row), kLineWidth, kRowHeight);
+}
+constexpr LayoutRect Group(int top, int rows) {
+  return At(kGroupBoxLeft, top, kGroupBoxWidth, GroupHeight(rows));
+}
+
 const ControlEntry kSettingsControls[] = {
-    {"标签3", 303, kLeftLabel, nullptr, At(23, 9, 80, 25), "程序标题：", kGui},
-    {"编辑框3", 103, kField, nullptr, At(110, 8, 250, 25), "", kGui},
-    {"标签1", 301, kLeftLabel, nullptr, At(25, 40, 80, 25), "APPID：", kGui},
-    {"编辑框1", 101, kField, nullptr, At(110, 40, 250, 25), "", kGui},
-    {"标签2", 302, kLeftLabel, nullptr, At(21, 75, 80, 25), " KEY：", kGui},
-    {"编辑框2", 102, kSecretField, nullptr, At(110, 75, 200, 25), "", kGui},
-    {"显示框1", 701, kRevealToggle, nullptr, At(314, 75, 46, 25), "显示", kGui},
-    {"按钮1", 201, kButton, nullptr, At(45, 110, 95, 30), "一键申请", kGui},
-    {"按钮2", 202, kDefaultButton, nullptr, At(220, 110, 95, 30), "保存设置", kGui},
-    // The Baidu account: its edition, the free-amount guard and this month's use.
-    {"标签4", 304, kLeftLabel, nullptr, At(23, 152, 85, 25), "百度翻译版本：", kGui},
-    {"选择框1", 501, kChoice, nullptr, At(110, 152, 250, 25), "标准版\n高级版\n尊享版", kGui},
-    {"复选框1", 601, kCheckBox, nullptr, At(23, 184, 337, 22),
-     "超出免费额度后继续（按百度标准计费）", kGui},
-    {"标签5", 305, kLeftLabel, nullptr, At(23, 208, 337, 20), "", kGui},
-    // The second service beside Baidu and the Tencent Cloud key pair.
-    {"标签6", 306, kLeftLabel, nullptr, At(23, 236, 85, 25), "第二翻译服务：", kGui},
-    {"选择框2", 502, kChoice, nullptr, At(110, 236, 250, 25),
-     "搜狗翻译（无需密钥）\n腾讯云机器翻译", kGui},
-    {"标签7", 307, kLeftLabel, nullptr, At(23, 268, 85, 25), "SecretId：", kGui},
-    {"编辑框4", 104, kField, nullptr, At(110, 268, 250, 25), "", kGui},
-    {"标签8", 308, kLeftLabel, nullptr, At(23, 300, 85, 25), "SecretKey：", kGui},
-    {"编辑框5", 105, kSecretField, nullptr, At(110, 300, 200, 25), "", kGui},
-    {"显示框2", 702, kRevealToggle, nullptr, At(314, 300, 46, 25), "显示", kGui},
-    {"按钮3", 203, kButton, nullptr, At(110, 332, 130, 26), "获取腾讯云密钥", kGui},
-    // The program's version and licence, small, on two lines in the free space right of
-    // 获取腾讯云密钥.
-    {"版本标签", 311, kCentredLabel, nullptr, At(250, 332, 110, 28), kVersionLine, kShare},
-    {"标签9", 309, kLeftLabel, nullptr, At(23, 362, 337, 20), "", kGui},
-    // What must come back from the round trips as typed: the user's terms and the switch for
-    // the technical items.
-    {"标签10", 310, kLeftLabel, nullptr, At(23, 390, 85, 25), "保留词语：", kGui},
-    {"编辑框6", 106, kField, nullptr, At(110, 390, 250, 25), "", kGui},
-    {"复选框2", 602, kCheckBox, nullptr, At(23, 422, 337, 22), "自动保留英文、数字、引用和公式",
+    {"标签3", 303, kLeftLabel, nullptr,
+     At(kGroupBoxLeft + kCaptionLeft, kTitleTop, kCaptionWidth, kRowHeight), "程序标题：", kGui},
+    {"编辑框3", 103, kField, nullptr,
+     At(kGroupBoxLeft + kFieldLeft, kTitleTop, kFieldWidth, kRowHeight), "", kGui},
+    // The Baidu account: its credentials, the page where they are applied for, its edition,
+    // the free-amount guard and this month's use.
+    {"分组框1", 401, kGroupBox, nullptr, Group(kBaiduTop, kBaiduRows), "百度翻译", kGui},
+    {"标签1", 301, kLeftLabel, "分组框1", Caption(0), "APPID：", kGui},
+    {"编辑框1", 101, kField, "分组框1", Field(0), "", kGui},
+    {"标签2", 302, kLeftLabel, "分组框1", Caption(1), " KEY：", kGui},
+    {"编辑框2", 102, kSecretField, "分组框1", ShortField(1), "", kGui},
+    {"显示框1", 701, kRevealToggle, "分组框1", Reveal(1), "显示", kGui},
+    {"按钮1", 201, kButton, "分组框1", RowButton(1), "一键申请", kGui},
+    {"标签4", 304, kLeftLabel, "分组框1", Caption(2), "版本：", kGui},
+    {"选择框1", 501, kChoice, "分组框1", ShortField(2), "标准版\n高级版\n尊享版", kGui},
+    {"复选框1", 601, kCheckBox, "分组框1", Line(3), "超出免费额度后继续（按百度标准计费）", kGui},
+    {"标签5", 305, kLeftLabel, "分组框1", Line(4), "", kGui},
+    // The service beside Baidu, the Tencent Cloud key pair and Tencent's use.
+    {"分组框2", 402, kGroupBox, nullptr, Group(kSecondTop, kSecondRows), "第二翻译服务", kGui},
+    {"标签6", 306, kLeftLabel, "分组框2", Caption(0), "服务：", kGui},
+    {"选择框2", 502, kChoice, "分组框2", ShortField(0), "搜狗翻译（无需密钥）\n腾讯云机器翻译",
      kGui},
+    {"标签7", 307, kLeftLabel, "分组框2", Caption(1), "SecretId：", kGui},
+    {"编辑框4", 104, kField, "分组框2", Field(1), "", kGui},
+    {"标签8", 308, kLeftLabel, "分组框2", Caption(2), "SecretKey：", kGui},
+    {"编辑框5", 105, kSecretField, "分组框2", ShortField(2), "", kGui},
+    {"显示框2", 702, kRevealToggle, "分组框2", Reveal(2), "显示", kGui},
+    {"按钮3", 203, kButton, "分组框2", RowButton(2), "获取腾讯云密钥", kGui},
+    {"标签9", 309, kLeftLabel, "分组框2", Line(3), "", kGui},
+    // What must come back from the round trips as typed, and what the program keeps of the
+    // user's texts.
+    {"分组框3", 403, kGroupBox, nullptr, Group(kKeepTop, kKeepRows), "保留与隐私", kGui},
+    {"标签10", 310, kLeftLabel, "分组框3", Caption(0), "保留词语：", kGui},
+    {"编辑框6", 106, kField, "分组框3", Field(0), "", kGui},
+    {"复选框2", 602, kCheckBox, "分组框3", Line(2), "自动保留英文、数字、引用和公式", kGui},
+    // The bottom line: the program's version, small, at the left; the buttons at the right.
+    {"版本标签", 311, kLeftLabel, nullptr,
+     At(kGroupBoxLeft + kCaptionLeft, kBottomLineTop + 4, kSaveLeft - 30, kBottomButtonHeight - 8),
+     kVersionLine, kShare},
+    {"按钮2", 202, kDefaultButton, nullptr,
+     At(kSaveLeft, kBottomLineTop, kBottomButtonWidth, kBottomButtonHeight), "保存设置", kGui},
+    {"按钮4", 204, kButton, nullptr,
+     At(kCancelLeft, kBottomLineTop, kBottomButtonWidth, kBottomButtonHeight), "取消", kGui},
 };
 
-// The reason line, then the usual controls one line lower.
+// The reason line, then the usual controls one line lower (what sits in a group box moves
+// with it).
 std::vector<ControlEntry> WithReasonLine() {
   std::vector<ControlEntry> table;
-  table.push_back({"提示标签", 399, kCentredLabel, nullptr, At(12, 8, 350, 20),
+  table.push_back({"提示标签", 399, kCentredLabel, nullptr,
+                   At(kWindowMargin, 8, kGroupBoxWidth, kReasonLineHeight - 6),
                    kCredentialsMissingReason, kGui});
   for (ControlEntry control : kSettingsControls) {
-    control.place.top += kReasonLineHeight;
+    if (control.inside == nullptr)
+      control.place.top += kReasonLineHeight;
     table.push_back(control);
   }
   return table;
@@ -172,8 +262,8 @@ ControlTable SettingsControls(SettingsReason reason) {
 
 LayoutSize SettingsOuterSize(SettingsReason reason) {
   if (reason == SettingsReason::kAsked)
-    return kSettingsOuterSize;
-  return {kSettingsOuterSize.width, kSettingsOuterSize.height + kReasonLineHeight};
+    return kSettingsOuter;
+  return {kSettingsOuter.width, kSettingsOuter.height + kReasonLineHeight};
 }
 
 const ControlEntry* FindControl(ControlTable table, std::string_view name) {

@@ -81,9 +81,7 @@ inline constexpr LayoutSize kMainOuterSize{721, 614};
 inline constexpr LayoutSize kMainFirstClient{715, 586};
 inline constexpr LayoutSize kMainOuterSizeWithoutFifth{721, 518};
 inline constexpr LayoutSize kMainFirstClientWithoutFifth{715, 490};
-// The settings window was laid out at 380 x 183 for the title, APPID and key; it grew below
-// them for the Baidu edition, the second service and this month's use, and for the kept terms.
-inline constexpr LayoutSize kSettingsOuterSize{380, 477};
+// The line at the top of the settings window that says why it opened.
 inline constexpr int kReasonLineHeight = 26;
 
 // Ids of the main window: 编辑框1..6 are 101..106, 按钮1..7 201..207, 标签1..7 301..307,
@@ -95,7 +93,11 @@ inline constexpr int kMainShareId = 310;   // + box number
 inline constexpr int kMainGroupId = 400;   // + group number
 
 ControlTable MainControls();
+// The settings window: 程序标题 at the top, then the group boxes 分组框1 百度翻译, 分组框2
+// 第二翻译服务 and 分组框3 保留与隐私 with their rows, then the version line at the bottom left
+// and 保存设置 and 取消 at the bottom right.
 ControlTable SettingsControls(SettingsReason reason = SettingsReason::kAsked);
+// Its outer size, frame and caption included; it fits a 1366 x 768 screen at 125 %.
 LayoutSize SettingsOuterSize(SettingsReason reason);
 
 const ControlEntry* FindControl(ControlTable table, std::string_view name);

@@ -123,11 +123,18 @@ void SettingsForm::ButtonClicked(std::string_view name) {
     case SettingsCommand::kTencentKeys:
       TencentKeysClicked();
       break;
+    case SettingsCommand::kCancel:
+      CancelClicked();
+      break;
   }
 }
 
 void SettingsForm::TencentKeysClicked() {
   view_.OpenUrl(kTencentKeysPageUrl);
+}
+
+void SettingsForm::CancelClicked() {
+  view_.CloseUnsaved();
 }
 
 }  // namespace sorvel::app

@@ -53,6 +53,8 @@ class SettingsView {
   virtual void OpenUrl(std::string_view url) = 0;
   // Closes the settings window once the event being handled has returned.
   virtual void Close() = 0;
+  // The same, for a window left without saving (取消), as Esc and the close box leave it.
+  virtual void CloseUnsaved() { Close(); }
 };
 
 class SettingsForm {
@@ -71,13 +73,15 @@ class SettingsForm {
   // why, once; a save that ended in an exception keeps the window open with the fields as
   // typed and says what happened.
   void SaveClicked();
-  // A click on a button, by its layout name (按钮1..3): what it does comes from
+  // A click on a button, by its layout name (按钮1..4): what it does comes from
   // SettingsButtons(); a click on a 显示 box goes to RevealToggled().
   void ButtonClicked(std::string_view name);
   // 一键申请: the product page in the browser; the window stays open as it is.
   void ApplyClicked();
   // 获取腾讯云密钥: Tencent Cloud's page of API keys in the browser; the window stays open.
   void TencentKeysClicked();
+  // 取消: the window closes as Esc closes it, saving nothing and changing nothing.
+  void CancelClicked();
 
  private:
   std::string Field(std::string_view name) const;

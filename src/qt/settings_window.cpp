@@ -100,4 +100,8 @@ void SettingsWindow::Close() {
   accept();
 }
 
+void SettingsWindow::CloseUnsaved() {
+  reject();  // as Esc
+}
+
 }  // namespace sorvel::qt

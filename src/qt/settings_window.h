@@ -33,6 +33,7 @@ class SettingsWindow final : public QDialog, public app::SettingsView {
   void ShowWarning(std::u16string_view message) override;
   void OpenUrl(std::string_view url) override;
   void Close() override;
+  void CloseUnsaved() override;
 
  private:
   std::unique_ptr<ControlBuilder> controls_;

@@ -77,16 +77,10 @@ void CreateControls(HWND window, app::ControlTable table) {
     // A drop-down list's height is that of its open list; the table gives its closed size.
     const int height =
         (place.bottom - place.top) * (control.kind == app::ControlKind::kChoice ? 8 : 1);
-    DWORD style = kind.style;
-    // A label of several lines is drawn from its top: vertical centring draws one line only.
-    const bool label = control.kind == app::ControlKind::kCentredLabel ||
-                       control.kind == app::ControlKind::kLeftLabel;
-    if (label && text.find(L'\n') != std::wstring::npos)
-      style &= ~static_cast<DWORD>(SS_CENTERIMAGE);
     HWND created = CreateWindowExW(
         kind.exStyle, kind.className,
         control.kind == app::ControlKind::kChoice ? L"" : text.c_str(),
-        WS_CHILD | WS_VISIBLE | style, place.left, place.top, place.right - place.left, height,
+        WS_CHILD | WS_VISIBLE | kind.style, place.left, place.top, place.right - place.left, height,
         window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
     if (created != nullptr && control.kind == app::ControlKind::kChoice) {
       for (const std::string_view item : app::ChoiceItems(control)) {

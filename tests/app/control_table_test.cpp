@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -119,18 +122,147 @@ TEST(ControlTable, TheReasonLineMovesEverythingDownByOneLine) {
   const ControlTable missing = SettingsControls(SettingsReason::kCredentialsMissing);
   EXPECT_EQ(FindControl(asked, "提示标签"), nullptr);
   ASSERT_NE(FindControl(missing, "提示标签"), nullptr);
+  EXPECT_EQ(&missing[0], FindControl(missing, "提示标签"));  // at the top, in tab order too
   for (const ControlEntry& control : asked) {
     const ControlEntry* moved = FindControl(missing, control.name);
     ASSERT_NE(moved, nullptr) << control.name;
-    EXPECT_EQ(moved->place.top, control.place.top + kReasonLineHeight) << control.name;
+    LayoutRect expected = PlaceInWindow(asked, control);
+    expected.top += kReasonLineHeight;
+    EXPECT_EQ(PlaceInWindow(missing, *moved), expected) << control.name;
   }
   EXPECT_EQ(SettingsOuterSize(SettingsReason::kCredentialsMissing).height,
-            kSettingsOuterSize.height + kReasonLineHeight);
+            SettingsOuterSize(SettingsReason::kAsked).height + kReasonLineHeight);
 }
 
 bool Overlap(const LayoutRect& a, const LayoutRect& b) {
   return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
          b.top < a.top + a.height;
+}
+
+bool Contains(const LayoutRect& outer, const LayoutRect& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top &&
+         inner.left + inner.width <= outer.left + outer.width &&
+         inner.top + inner.height <= outer.top + outer.height;
+}
+
+// The client area of a window of the outer size: a 3-pixel fixed frame and a 22-pixel caption.
+LayoutRect ClientOf(LayoutSize outer) {
+  return {0, 0, outer.width - 6, outer.height - 28};
+}
+
+// The settings window as a student reads it, top to bottom and in tab order: the title, one
+// group box per subject with its rows, the buttons at the end.
+TEST(ControlTable, TheSettingsWindowIsGroupedByService) {
+  const struct {
+    const char* group;  // null: the window itself
+    std::vector<std::string> controls;
+  } expected[] = {
+      {nullptr, {"标签3", "编辑框3"}},
+      {"百度翻译",
+       {"标签1", "编辑框1", "标签2", "编辑框2", "显示框1", "按钮1", "标签4", "选择框1", "复选框1",
+        "标签5"}},
+      {"第二翻译服务",
+       {"标签6", "选择框2", "标签7", "编辑框4", "标签8", "编辑框5", "显示框2", "按钮3", "标签9"}},
+      {"保留与隐私", {"标签10", "编辑框6", "复选框2"}},
+      {nullptr, {"版本标签", "按钮2", "按钮4"}},
+  };
+  std::vector<std::string> inOrder;
+  for (const auto& part : expected) {
+    const ControlEntry* group = nullptr;
+    if (part.group != nullptr) {
+      for (const ControlEntry& control : SettingsControls()) {
+        if (control.kind == ControlKind::kGroupBox && std::string_view(control.text) == part.group)
+          group = &control;
+      }
+      ASSERT_NE(group, nullptr) << part.group;
+      inOrder.emplace_back(group->name);
+    }
+    for (const std::string& name : part.controls) {
+      const ControlEntry* control = FindControl(SettingsControls(), name);
+      ASSERT_NE(control, nullptr) << name;
+      EXPECT_EQ(control->inside == nullptr ? std::string() : std::string(control->inside),
+                group == nullptr ? std::string() : std::string(group->name))
+          << name;
+      inOrder.push_back(name);
+    }
+  }
+  std::vector<std::string> table;
+  for (const ControlEntry& control : SettingsControls())
+    table.emplace_back(control.name);
+  EXPECT_EQ(table, inOrder);
+  EXPECT_STREQ(FindControl(SettingsControls(), "按钮2")->text, "保存设置");
+  EXPECT_STREQ(FindControl(SettingsControls(), "按钮4")->text, "取消");
+  EXPECT_EQ(DefaultButton(SettingsControls())->name, std::string_view("按钮2"));
+}
+
+int Middle(const LayoutRect& place) {
+  return place.top + place.height / 2;
+}
+
+// Reading down the window follows the table: each control on the row of the one before and
+// right of it, or on a lower row; every row inside its group box, the groups stacked, nothing
+// covering anything else, and 保存设置 and 取消 at the bottom right with the version line at
+// their left.
+TEST(ControlTable, TheSettingsLayoutReadsTopToBottom) {
+  for (const SettingsReason reason :
+       {SettingsReason::kAsked, SettingsReason::kCredentialsMissing}) {
+    SCOPED_TRACE(reason == SettingsReason::kAsked ? "asked" : "credentials missing");
+    const ControlTable table = SettingsControls(reason);
+    const LayoutRect client = ClientOf(SettingsOuterSize(reason));
+    std::optional<LayoutRect> before;  // the control before in reading order
+    for (const ControlEntry& control : table) {
+      SCOPED_TRACE(control.name);
+      const LayoutRect place = PlaceInWindow(table, control);
+      EXPECT_TRUE(Contains(client, place));
+      const ControlEntry* group =
+          control.inside != nullptr ? FindControl(table, control.inside) : nullptr;
+      if (group != nullptr) {
+        EXPECT_TRUE(Contains(group->place, place));
+      }
+      for (const ControlEntry& other : table) {
+        const bool inIt = other.inside != nullptr && std::string_view(other.inside) == control.name;
+        if (&other != &control && &other != group && !inIt) {
+          EXPECT_FALSE(Overlap(place, PlaceInWindow(table, other))) << other.name;
+        }
+      }
+      if (control.kind == ControlKind::kGroupBox) {
+        if (before) {
+          EXPECT_GE(place.top, before->top + before->height);
+        }
+        continue;  // what is inside it is read next
+      }
+      if (before) {
+        const bool sameRow = std::abs(Middle(place) - Middle(*before)) <= 2;
+        EXPECT_TRUE(sameRow ? place.left >= before->left + before->width
+                            : Middle(place) > Middle(*before));
+      }
+      before = place;
+    }
+    const LayoutRect save = PlaceInWindow(table, *FindControl(table, "按钮2"));
+    const LayoutRect cancel = PlaceInWindow(table, *FindControl(table, "按钮4"));
+    const LayoutRect version = PlaceInWindow(table, *FindControl(table, "版本标签"));
+    EXPECT_EQ(save.top, cancel.top);
+    EXPECT_LT(save.left + save.width, cancel.left);
+    EXPECT_LE(client.width - (cancel.left + cancel.width), 12);
+    EXPECT_LE(client.height - (cancel.top + cancel.height), 12);
+    EXPECT_LT(version.left + version.width, save.left);
+    for (const ControlEntry& control : table) {
+      const LayoutRect place = PlaceInWindow(table, control);
+      if (Middle(place) != Middle(save)) {
+        EXPECT_LE(place.top + place.height, save.top) << control.name;
+      }
+    }
+  }
+}
+
+TEST(ControlTable, TheSettingsWindowFitsASmallScreenAt125Percent) {
+  for (const SettingsReason reason :
+       {SettingsReason::kAsked, SettingsReason::kCredentialsMissing}) {
+    const LayoutSize outer = SettingsOuterSize(reason);
+    // 1366 x 768 less a taskbar of 48 pixels; the layout's pixels are 1.25 screen pixels.
+    EXPECT_LE(outer.width * 5 / 4, 1366);
+    EXPECT_LE(outer.height * 5 / 4, 768 - 48);
+  }
 }
 
 TEST(ControlTable, TheSettingsWindowShowsTheVersionCMakeWasGiven) {
@@ -140,20 +272,9 @@ TEST(ControlTable, TheSettingsWindowShowsTheVersionCMakeWasGiven) {
     const ControlEntry* line = FindControl(table, "版本标签");
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(std::string(line->text),
-              std::string("Sorvel ") + SORVEL_PROJECT_VERSION + "\nGPL-3.0-or-later");
+              std::string("Sorvel ") + SORVEL_PROJECT_VERSION + " · GPL-3.0-or-later");
     EXPECT_EQ(line->font, FontRole::kShare);  // a small line, not a row of its own
-    // It fits in the client area (outer size less a 3-pixel frame and a 22-pixel caption)
-    // and covers no other control.
-    const LayoutSize outer = SettingsOuterSize(reason);
-    const LayoutRect place = PlaceInWindow(table, *line);
-    EXPECT_GE(place.left, 0);
-    EXPECT_LE(place.left + place.width, outer.width - 6);
-    EXPECT_LE(place.top + place.height, outer.height - 28);
-    for (const ControlEntry& control : table) {
-      if (&control != line) {
-        EXPECT_FALSE(Overlap(place, PlaceInWindow(table, control))) << control.name;
-      }
-    }
+    EXPECT_EQ(line->inside, nullptr);         // in its own place, apart from every group
   }
 }
 

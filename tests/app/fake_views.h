@@ -189,6 +189,7 @@ class FakeSettingsView final : public SettingsView {
   std::vector<std::string> warnings;
   std::vector<std::string> openedUrls;
   bool closed = false;
+  bool closedUnsaved = false;
 
   void Type(std::string_view name, std::string_view utf8) {
     fields.insert_or_assign(std::string(name), U16(utf8));
@@ -225,6 +226,7 @@ class FakeSettingsView final : public SettingsView {
   void ShowWarning(std::u16string_view message) override { warnings.push_back(U8(message)); }
   void OpenUrl(std::string_view url) override { openedUrls.emplace_back(url); }
   void Close() override { closed = true; }
+  void CloseUnsaved() override { closedUnsaved = true; }
 };
 
 }  // namespace sorvel::app::testing

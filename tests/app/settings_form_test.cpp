@@ -253,5 +253,21 @@ TEST_F(SettingsFormTest, EachButtonByItsNameDoesItsCommand) {
   EXPECT_EQ(target_.applied[0].appId, "id");
 }
 
+// 取消 leaves the window as Esc does: whatever was typed, nothing is stored or put in force.
+TEST_F(SettingsFormTest, CancelClosesWithoutSaving) {
+  ASSERT_TRUE(config::SaveConfig("旧标题", "old-id", "old-key"));
+  form_.Load();
+  view_.Type("编辑框3", "新标题");
+  view_.Type("编辑框1", "new-id");
+  form_.ButtonClicked("按钮4");
+  EXPECT_TRUE(view_.closedUnsaved);
+  EXPECT_FALSE(view_.closed);
+  EXPECT_TRUE(target_.applied.empty());
+  EXPECT_TRUE(target_.secondApplied.empty());
+  const config::Settings stored = config::LoadConfig();
+  EXPECT_EQ(stored.title, "旧标题");
+  EXPECT_EQ(stored.appId, "old-id");
+}
+
 }  // namespace
 }  // namespace sorvel::app

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "accounts/usage_texts.h"
 #include "app/control_table.h"
 #include "app/url_opener.h"
 #include "app/window_texts.h"
@@ -287,6 +289,105 @@ TEST_F(SettingsWindowTest, ASaveThatFailsIsToldInAMessageBoxOverTheWindow) {
   EXPECT_EQ(over, window.get());
   EXPECT_EQ(target_.applied.size(), 1u);  // in force for this run all the same
   EXPECT_FALSE(window->isVisible());
+}
+
+// The controls that take the focus, in table order: the order Tab should follow.
+std::vector<QString> TabStops(app::ControlTable table) {
+  std::vector<QString> stops;
+  for (const app::ControlEntry& control : table) {
+    switch (control.kind) {
+      case app::ControlKind::kField:
+      case app::ControlKind::kSecretField:
+      case app::ControlKind::kRevealToggle:
+      case app::ControlKind::kButton:
+      case app::ControlKind::kDefaultButton:
+      case app::ControlKind::kChoice:
+      case app::ControlKind::kCheckBox:
+        stops.push_back(Named(control.name));
+        break;
+      default:
+        break;
+    }
+  }
+  return stops;
+}
+
+// Tab goes down the groups as the table lists them, the buttons last, and round to the title.
+TEST_F(SettingsWindowTest, TabFollowsTheGroups) {
+  for (const auto reason :
+       {app::SettingsReason::kAsked, app::SettingsReason::kCredentialsMissing}) {
+    auto window = Open(reason);
+    const std::vector<QString> expected = TabStops(app::SettingsControls(reason));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), expected.front());  // the title
+    std::vector<QString> visited{QApplication::focusWidget()->objectName()};
+    for (std::size_t step = 0; step < expected.size(); ++step) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      visited.push_back(QApplication::focusWidget()->objectName());
+    }
+    std::vector<QString> once = expected;
+    once.push_back(expected.front());
+    EXPECT_EQ(visited, once);
+  }
+}
+
+// 保存设置 and 取消 stand at the bottom right below everything else; 取消 closes as Esc does.
+TEST_F(SettingsWindowTest, TheButtonsAtTheBottomAndCancelSavesNothing) {
+  folder_.Store("旧标题", "old-id", "old-key");
+  auto window = Open();
+  auto* save = Child<QPushButton>(*window, Named("按钮2"));
+  auto* cancel = Child<QPushButton>(*window, Named("按钮4"));
+  EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
+  EXPECT_TRUE(save->isDefault());
+  EXPECT_FALSE(cancel->isDefault());
+  EXPECT_EQ(save->y(), cancel->y());
+  EXPECT_LT(save->geometry().right(), cancel->x());
+  EXPECT_LE(window->width() - cancel->geometry().right(), 12);
+  EXPECT_LE(window->height() - cancel->geometry().bottom(), 12);
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (control->objectName().isEmpty() || control == save || control == cancel ||
+        control->parentWidget() != window.get() ||
+        control->objectName() == QStringLiteral("版本标签"))
+      continue;
+    EXPECT_LE(control->geometry().bottom(), save->y()) << control->objectName().toStdString();
+  }
+  EXPECT_LT(Child<QLabel>(*window, Named("版本标签"))->geometry().right(), save->x());
+
+  Fill(*window, QStringLiteral("新标题"), QStringLiteral("new-id"), QStringLiteral("new-key"));
+  cancel->click();
+  EXPECT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+  EXPECT_EQ(window->result(), QDialog::Rejected);
+  EXPECT_TRUE(target_.applied.empty());
+  EXPECT_EQ(config::LoadConfig().title, "旧标题");
+  EXPECT_EQ(config::LoadConfig().appId, "old-id");
+}
+
+// Every text shows whole in its control: captions, check boxes, buttons, group titles, the
+// lists' items, and the use lines with the largest figures of a normal month. Qt scales a
+// window by its scale factor as a whole, so what fits here fits at 125 % and 150 % too; the
+// suite runs this test once more with QT_SCALE_FACTOR=1.5. The outer size fits a 1366 x 768
+// screen at 125 %.
+TEST_F(SettingsWindowTest, EveryTextFitsItsControl) {
+  for (const auto reason :
+       {app::SettingsReason::kAsked, app::SettingsReason::kCredentialsMissing}) {
+    auto window = Open(reason);
+    Child<QLabel>(*window, Named("标签5"))
+        ->setText(FromUtf8(accounts::MonthlyUseLine(2'000'000, 2'000'000)));
+    Child<QLabel>(*window, Named("标签9"))
+        ->setText(FromUtf8("腾讯云" + accounts::MonthlyUseLine(5'000'000, 5'000'000)));
+    for (const app::ControlEntry& control : app::SettingsControls(reason)) {
+      SCOPED_TRACE(control.name);
+      auto* widget = Child<QWidget>(*window, Named(control.name));
+      const QSize needed = widget->minimumSizeHint();
+      EXPECT_LE(needed.width(), widget->width());
+      if (qobject_cast<QGroupBox*>(widget) == nullptr) {
+        EXPECT_LE(needed.height(), widget->height());
+      }
+    }
+    const QSize outer = window->frameGeometry().size();
+    EXPECT_LE(outer.width() * 5 / 4, 1366);
+    EXPECT_LE(outer.height() * 5 / 4, 768 - 48);
+  }
 }
 
 }  // namespace

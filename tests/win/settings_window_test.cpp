@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "accounts/usage_texts.h"
 #include "app/control_table.h"
 #include "app/url_opener.h"
 #include "config/config.h"
@@ -369,6 +371,163 @@ TEST_F(SettingsWindowTest, FailedSaveTellsTheRealCause) {
   EXPECT_EQ(shown.find(L"id\n"), std::wstring::npos) << shown;
   EXPECT_EQ(TextOf(window.Handle()), L"Sorvel\u2014\u2014新标题");
   EXPECT_EQ(window.Credentials().Get().appId, "id");
+}
+
+// Tab goes down the groups as the table lists them, the buttons last, and round to the title.
+TEST_F(SettingsWindowTest, TabFollowsTheGroups) {
+  std::vector<int> expected;
+  for (const app::ControlEntry& control : app::SettingsControls()) {
+    switch (control.kind) {
+      case app::ControlKind::kField:
+      case app::ControlKind::kSecretField:
+      case app::ControlKind::kRevealToggle:
+      case app::ControlKind::kButton:
+      case app::ControlKind::kDefaultButton:
+      case app::ControlKind::kChoice:
+      case app::ControlKind::kCheckBox:
+        expected.push_back(control.id);
+        break;
+      default:
+        break;
+    }
+  }
+  expected.push_back(expected.front());
+  MainWindow window;
+  WithSettings(window, [&](HWND settings) {
+    std::vector<int> visited{GetDlgCtrlID(GetFocus())};
+    for (std::size_t step = 1; step < expected.size(); ++step) {
+      testing::PressKey(GetFocus(), VK_TAB);
+      visited.push_back(GetDlgCtrlID(GetFocus()));
+    }
+    EXPECT_EQ(visited, expected);
+    PostMessageW(settings, WM_CLOSE, 0, 0);
+  });
+}
+
+// 保存设置 and 取消 stand at the bottom right below everything else; 取消 closes as Esc does.
+TEST_F(SettingsWindowTest, TheButtonsAtTheBottomAndCancelSavesNothing) {
+  folder_.Store("旧标题", "old-id", "old-key");
+  MainWindow window;
+  const std::wstring caption = TextOf(window.Handle());
+  WithSettings(window, [&](HWND settings) {
+    RECT client{};
+    GetClientRect(settings, &client);
+    const RECT save = testing::PlaceOf(FieldOf(settings, "按钮2"));
+    const RECT cancel = testing::PlaceOf(FieldOf(settings, "按钮4"));
+    EXPECT_EQ(TextOf(FieldOf(settings, "按钮4")), L"取消");
+    EXPECT_EQ(GetWindowLongPtrW(FieldOf(settings, "按钮2"), GWL_STYLE) & BS_TYPEMASK,
+              BS_DEFPUSHBUTTON);
+    EXPECT_EQ(save.top, cancel.top);
+    EXPECT_LT(save.right, cancel.left);
+    EXPECT_LE(client.right - cancel.right, Scale(12, WindowDpi(settings)));
+    EXPECT_LE(client.bottom - cancel.bottom, Scale(16, WindowDpi(settings)));
+    for (const app::ControlEntry& control : app::SettingsControls()) {
+      if (control.id == 202 || control.id == 204 || control.id == 311)
+        continue;
+      EXPECT_LE(testing::PlaceOf(GetDlgItem(settings, control.id)).bottom, save.top)
+          << control.name;
+    }
+    EXPECT_LT(testing::PlaceOf(FieldOf(settings, "版本标签")).right, save.left);
+    SetField(settings, "编辑框3", L"新标题");
+    SetField(settings, "编辑框1", L"new-id");
+    SendMessageW(FieldOf(settings, "按钮4"), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(TextOf(window.Handle()), caption);
+  EXPECT_EQ(window.Credentials().Get().appId, "old-id");
+  EXPECT_EQ(Stored().title, "旧标题");
+}
+
+// How wide a text is in the control's own font, in the window's pixels.
+SIZE TextExtent(HWND control, const std::wstring& text) {
+  HDC dc = GetDC(control);
+  const HGDIOBJ before =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, before);
+  ReleaseDC(control, dc);
+  return extent;
+}
+
+// At 100 %, 125 % and 150 % every text shows whole in its control: captions, check boxes,
+// buttons, group titles, the lists' items, and the use lines with the largest figures of a
+// normal month; the window fits a 1366 x 768 screen at 100 % and 125 %.
+TEST_F(SettingsWindowTest, EveryTextFitsItsControlAtEachScale) {
+  MainWindow window;
+  WithSettings(window, [&](HWND settings) {
+    SetField(settings, "标签5", Wide(accounts::MonthlyUseLine(2'000'000, 2'000'000)));
+    SetField(settings, "标签9", Wide("腾讯云" + accounts::MonthlyUseLine(5'000'000, 5'000'000)));
+    for (const UINT dpi : {96u, 120u, 144u}) {
+      SCOPED_TRACE(dpi);
+      const app::LayoutSize outer = app::SettingsOuterSize(app::SettingsReason::kAsked);
+      RECT suggested{0, 0, Scale(outer.width, dpi), Scale(outer.height, dpi)};
+      SendMessageW(settings, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+      RECT shown{};
+      GetWindowRect(settings, &shown);
+      if (dpi <= 120) {
+        EXPECT_LE(shown.right - shown.left, 1366);
+        EXPECT_LE(shown.bottom - shown.top, 768 - 48);
+      }
+      const int checkBox = GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi) + Scale(4, dpi);
+      for (const app::ControlEntry& control : app::SettingsControls()) {
+        SCOPED_TRACE(control.name);
+        HWND handle = GetDlgItem(settings, control.id);
+        const RECT place = testing::PlaceOf(handle);
+        if (control.kind != app::ControlKind::kChoice) {  // placed anew at the new scale
+          const RECT expected =
+              ScaleRect(ToRect(app::PlaceInWindow(app::SettingsControls(), control)), dpi);
+          EXPECT_TRUE(EqualRect(&place, &expected));
+        }
+        const int width = place.right - place.left;
+        const int height = place.bottom - place.top;
+        TEXTMETRICW metrics{};
+        {
+          HDC dc = GetDC(handle);
+          const HGDIOBJ before =
+              SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(handle, WM_GETFONT, 0, 0)));
+          GetTextMetricsW(dc, &metrics);
+          SelectObject(dc, before);
+          ReleaseDC(handle, dc);
+        }
+        const SIZE text = TextExtent(handle, TextOf(handle));
+        switch (control.kind) {
+          case app::ControlKind::kLeftLabel:
+          case app::ControlKind::kCentredLabel:
+            EXPECT_LE(text.cx, width);
+            EXPECT_LE(metrics.tmHeight, height);
+            break;
+          case app::ControlKind::kButton:
+          case app::ControlKind::kDefaultButton:
+            EXPECT_LE(text.cx + Scale(8, dpi), width);
+            EXPECT_LE(metrics.tmHeight + Scale(6, dpi), height);
+            break;
+          case app::ControlKind::kCheckBox:
+          case app::ControlKind::kRevealToggle:
+            EXPECT_LE(checkBox + text.cx, width);
+            EXPECT_LE(metrics.tmHeight, height);
+            break;
+          case app::ControlKind::kGroupBox:
+            EXPECT_LE(text.cx + Scale(16, dpi), width);
+            break;
+          case app::ControlKind::kField:
+          case app::ControlKind::kSecretField:
+            EXPECT_LE(metrics.tmHeight + Scale(4, dpi), height);
+            break;
+          case app::ControlKind::kChoice:
+            for (const std::string_view item : app::ChoiceItems(control)) {
+              EXPECT_LE(TextExtent(handle, Wide(std::string(item))).cx +
+                            GetSystemMetricsForDpi(SM_CXVSCROLL, dpi) + Scale(6, dpi),
+                        width);
+            }
+            break;
+          case app::ControlKind::kTextBox:
+            break;
+        }
+      }
+    }
+    PostMessageW(settings, WM_CLOSE, 0, 0);
+  });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Shows the real Win32 main window with the sample passage and its four rewordings, as it
-// is painted on the display, and writes it to a PNG for the README.
-// Usage (under Wine, on an X display): sorvel_win_screenshot <output.png>
+// Shows the real Win32 main window with the sample passage and its four rewordings, and the
+// settings window with sample settings, as they are painted on the display, and writes them
+// to PNGs for the README.
+// Usage (under Wine, on an X display): sorvel_win_screenshot <main.png> [<settings.png>]
 // (scripts/screenshot-windows.sh runs it)
 
 #include <windows.h>
@@ -15,8 +16,10 @@
 #include <vector>
 
 #include "../screenshot_texts.h"
+#include "config/config.h"
 #include "config/config_location.h"
 #include "text/encoding.h"
+#include "text/kept_items.h"
 #include "win/main_window.h"
 
 namespace {
@@ -77,14 +80,84 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
   return static_cast<bool>(out);
 }
 
+// The client area of a window shown on the display, as a PNG.
+bool Capture(HWND window, const std::filesystem::path& file) {
+  RECT place{};
+  GetClientRect(window, &place);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&place), 2);
+  const int width = place.right - place.left;
+  const int height = place.bottom - place.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP image = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ before = SelectObject(memory, image);
+  BitBlt(memory, 0, 0, width, height, screen, place.left, place.top, SRCCOPY);
+  GdiFlush();
+  const auto* first = static_cast<const std::uint32_t*>(bits);
+  const std::vector<std::uint32_t> pixels(
+      first, first + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  SelectObject(memory, before);
+  DeleteObject(image);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  if (WritePng(file, width, height, pixels))
+    return true;
+  std::fprintf(stderr, "cannot write the picture\n");
+  return false;
+}
+
+struct SettingsShot {
+  const wchar_t* file = nullptr;
+  int ticks = 0;
+  bool saved = false;
+};
+
+SettingsShot& Shot() {
+  static SettingsShot shot;
+  return shot;
+}
+
+// Runs in the settings window's modal loop: once the window has been shown and painted for
+// a second, takes its picture and closes it.
+void CALLBACK ShootSettings(HWND, UINT, UINT_PTR timer, DWORD) {
+  SettingsShot& shot = Shot();
+  HWND settings = FindWindowW(L"SorvelSettingsWindow", nullptr);
+  ++shot.ticks;
+  if (settings == nullptr && shot.ticks < 400)
+    return;
+  if (settings != nullptr && shot.ticks == 1) {
+    SetWindowPos(settings, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+    SetFocus(settings);  // no caret in the picture
+  }
+  if (settings != nullptr && shot.ticks < 20) {
+    UpdateWindow(settings);
+    return;
+  }
+  KillTimer(nullptr, timer);
+  if (settings == nullptr) {
+    std::fprintf(stderr, "the settings window did not open\n");
+    return;
+  }
+  shot.saved = Capture(settings, shot.file);
+  PostMessageW(settings, WM_CLOSE, 0, 0);
+}
+
 }  // namespace
 
 // The entry point that MinGW's start-up code calls with -municode; no header declares it.
 int wmain(int argc, wchar_t** argv);
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sorvel_win_screenshot <output.png>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: sorvel_win_screenshot <main.png> [<settings.png>]\n");
     return 2;
   }
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
@@ -112,36 +185,22 @@ int wmain(int argc, wchar_t** argv) {
     }
     // The client area, as the Qt window's picture shows it: without a window manager the
     // frame is not the system's.
-    RECT place{};
-    GetClientRect(window.Handle(), &place);
-    MapWindowPoints(window.Handle(), nullptr, reinterpret_cast<POINT*>(&place), 2);
-    const int width = place.right - place.left;
-    const int height = place.bottom - place.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP image = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ before = SelectObject(memory, image);
-    BitBlt(memory, 0, 0, width, height, screen, place.left, place.top, SRCCOPY);
-    GdiFlush();
-    const auto* first = static_cast<const std::uint32_t*>(bits);
-    const std::vector<std::uint32_t> pixels(
-        first, first + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    SelectObject(memory, before);
-    DeleteObject(image);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    if (WritePng(argv[1], width, height, pixels))
-      status = 0;
-    else
-      std::fprintf(stderr, "cannot write the picture\n");
+    bool saved = Capture(window.Handle(), argv[1]);
+    if (argc == 3) {
+      // The settings window as it opens over settings a student has saved, taken from inside
+      // its own modal loop once it has been painted.
+      saved = sorvel::config::SaveConfig(sorvel::tools::kSampleTitle, sorvel::tools::kSampleAppId,
+                                         sorvel::tools::kSampleKey) &&
+              sorvel::config::SaveKeepRules(
+                  {true, sorvel::text::SplitKeepTerms(sorvel::tools::kSampleKeepTerms)}) &&
+              saved;
+      SettingsShot& shot = Shot();
+      shot = {argv[2], 0, false};
+      SetTimer(nullptr, 0, 50, ShootSettings);
+      SendMessageW(window.Control("按钮6"), BM_CLICK, 0, 0);  // returns when it has closed
+      saved = shot.saved && saved;
+    }
+    status = saved ? 0 : 1;
   }
   sorvel::config::SetProgramFolderForTesting({});
   std::error_code ignored;
