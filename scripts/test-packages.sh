@@ -111,6 +111,9 @@ mount --bind "$cache/apt" "$chroot_dir/var/cache/apt/archives"
 mkdir -p "$chroot_dir/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$chroot_dir/tmp/.X11-unix"
 deb=$(basename "$dist"/sorvel_*.deb)
+# The local store needs SQLite: dpkg-shlibdeps must have found it in the program.
+dpkg-deb -f "$dist/$deb" Depends | grep -q 'libsqlite3-0' ||
+  Fail "$deb does not depend on libsqlite3-0: $(dpkg-deb -f "$dist/$deb" Depends)"
 cp "$dist/$deb" "$chroot_dir/var/tmp/"
 # Without the packages the .deb only recommends (a CJK font) and those its dependencies
 # recommend (a desktop's worth: GTK, Mesa, LLVM, 160 MB in all): a desktop has them already,

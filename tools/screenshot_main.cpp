@@ -1,7 +1,8 @@
 // Renders the real main window, offscreen, with a sample passage in the source box and
 // four sample rewordings in the result boxes, and the settings window with sample settings,
-// into PNGs for the README.
-// Usage: sorvel_screenshot <main.png> [<settings.png>]   (scripts/screenshot.sh runs it)
+// and the 历史 list over a few kept presses, into PNGs for the README.
+// Usage: sorvel_screenshot <main.png> [<settings.png> [<history.png>]]
+// (scripts/screenshot.sh runs it)
 
 #include <QApplication>
 #include <QDir>
@@ -12,9 +13,11 @@
 #include "app/settings_form.h"
 #include "config/config.h"
 #include "config/config_location.h"
+#include "qt/history_window.h"
 #include "qt/main_window.h"
 #include "qt/settings_window.h"
 #include "screenshot_texts.h"
+#include "store/local_store.h"
 #include "text/encoding.h"
 #include "text/kept_items.h"
 
@@ -37,8 +40,8 @@ bool Save(QWidget& window, const char* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: %s <main.png> [<settings.png>]\n", argv[0]);
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: %s <main.png> [<settings.png> [<history.png>]]\n", argv[0]);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   bool saved = Save(window, argv[1]);
-  if (argc == 3) {
+  if (argc >= 3) {
     // The settings window as it opens over settings a student has saved.
     saved = sorvel::config::SaveConfig(sorvel::tools::kSampleTitle, sorvel::tools::kSampleAppId,
                                        sorvel::tools::kSampleKey) &&
@@ -73,6 +76,32 @@ int main(int argc, char** argv) {
     settings.setFocus();
     QApplication::processEvents();
     saved = Save(settings, argv[2]) && saved;
+  }
+  if (argc == 4) {
+    // A few presses of the sample passage, an hour apart, each from a later comma on.
+    if (sorvel::store::LocalStore* store = window.Presenter().Store()) {
+      const std::string passage = sorvel::tools::kPassage;
+      const std::int64_t now = 1797163200;  // 2026-12-13 20:00 in Beijing
+      for (int k = 0; k < 4; ++k) {
+        sorvel::store::PressRecord press;
+        press.time = now - (3 - k) * 3600;
+        std::size_t from = 0;
+        for (int c = 0; c < 3 - k && from != std::string::npos; ++c) {
+          from = passage.find("，", from);
+          if (from != std::string::npos)
+            from += std::string("，").size();
+        }
+        press.source = from == std::string::npos ? passage : passage.substr(from);
+        for (int v = 0; v < 4; ++v)
+          press.versions[static_cast<std::size_t>(v)] = sorvel::tools::kResults[v];
+        press.shares = {31, 28, 24, 26, 12 + k};
+        store->AddPress(press);
+      }
+    }
+    sorvel::qt::HistoryWindow list(window.Presenter(), &window);
+    list.show();
+    QApplication::processEvents();
+    saved = Save(list, argv[3]) && saved;
   }
   sorvel::config::SetProgramFolderForTesting({});
   return saved ? 0 : 1;

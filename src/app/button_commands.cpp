@@ -11,7 +11,8 @@ std::span<const MainButton> MainButtons() {
   // 按钮1 修改, 参数设置, and the copy buttons where the control table puts them.
   static const std::vector<MainButton> buttons = [] {
     std::vector<MainButton> all{{ButtonName(1), MainCommand::kModify},
-                                {ButtonName(kMainSettingsButton), MainCommand::kSettings}};
+                                {ButtonName(kMainSettingsButton), MainCommand::kSettings},
+                                {ButtonName(kMainHistoryButton), MainCommand::kHistory}};
     for (int box = 2; box <= kMainBoxes; ++box)  // 编辑框2..6, the results
       all.push_back({CopyButtonName(box), MainCommand::kCopy, box});
     return all;

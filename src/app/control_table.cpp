@@ -55,6 +55,8 @@ const ControlEntry kMainControls[] = {
     {"重合标签6", 316, kCentredLabel, "分组框6", At(4, 54, 60, 12), "", kShare},
     {"按钮7", 207, kButton, "分组框6", At(12, 67, 45, 23), "复制", kCopyButton},
     {"按钮6", 206, kButton, nullptr, At(644, 8, 63, 25), "参数设置", kGui},
+    // 历史: in the free strip between 参考三's and 参考四's group boxes, at their right edge.
+    {"按钮8", 208, kButton, nullptr, At(644, 381, 63, 23), "历史", kGui},
 };
 
 // The settings window, as a student reads it: the title at the top, then one group box per
@@ -207,6 +209,9 @@ constexpr int kGroupWidth = 70;
 constexpr int kGroupTops[kMainBoxes] = {35, 120, 210, 305, 405, 488};
 constexpr int kGroupHeights[kMainBoxes] = {75, 75, 75, 75, 75, 93};
 constexpr LayoutRect kFirstSettingsButton{644, 8, 63, 25};
+constexpr LayoutRect kFirstHistoryButton{644, 381, 63, 23};
+// The history button keeps its place just above the group box of this box (参考四).
+constexpr int kHistoryButtonBelowBox = 4;
 
 int ExtraWidth(LayoutSize client) {
   return std::max(0, client.width - kMainFirstClient.width);
@@ -339,6 +344,12 @@ LayoutRect MainPlace(const ControlEntry& control, LayoutSize client, bool fifthR
   if (control.id == kMainButtonId + kMainSettingsButton) {
     LayoutRect place = kFirstSettingsButton;
     place.left += ExtraWidth(client);
+    return place;
+  }
+  if (control.id == kMainButtonId + kMainHistoryButton) {
+    LayoutRect place = kFirstHistoryButton;
+    place.left += ExtraWidth(client);
+    place.top += ExtraHeightAbove(kHistoryButtonBelowBox, client, fifthResult);
     return place;
   }
   LayoutRect place = control.place;

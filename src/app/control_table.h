@@ -71,8 +71,9 @@ enum class SettingsReason { kAsked, kCredentialsMissing };
 
 // The main window's boxes: the source, 参考一..四 and 参考五（逐句择优）.
 inline constexpr int kMainBoxes = 6;
-// The button that opens the settings (按钮6); 按钮7 copies 参考五.
+// The button that opens the settings (按钮6); 按钮7 copies 参考五; 按钮8 opens the 历史 list.
 inline constexpr int kMainSettingsButton = 6;
+inline constexpr int kMainHistoryButton = 8;
 
 // The outer sizes the windows were laid out for, frame and caption included, and the main
 // window's first (and smallest) client area. The main window's fifth result adds a row below
@@ -84,7 +85,7 @@ inline constexpr LayoutSize kMainFirstClientWithoutFifth{715, 490};
 // The line at the top of the settings window that says why it opened.
 inline constexpr int kReasonLineHeight = 26;
 
-// Ids of the main window: 编辑框1..6 are 101..106, 按钮1..7 201..207, 标签1..7 301..307,
+// Ids of the main window: 编辑框1..6 are 101..106, 按钮1..8 201..208, 标签1..7 301..307,
 // 重合标签2..6 (the overlap shares of 编辑框2..6) 312..316, 分组框1..6 401..406.
 inline constexpr int kMainBoxId = 100;     // + box number
 inline constexpr int kMainButtonId = 200;  // + button number

@@ -1,6 +1,10 @@
 #include "app/kept_item_marks.h"
 
+#include <initializer_list>
+#include <optional>
+
 #include "app/reason_lines.h"
+#include "jobs/job_texts.h"
 #include "text/encoding.h"
 
 namespace sorvel::app {
@@ -37,17 +41,39 @@ std::vector<std::string> LostItemsOfBox(std::u16string_view boxText) {
   return app::LostKeptItems(text::Utf16ToUtf8(last));
 }
 
-BoxVersion VersionOfBox(std::u16string_view boxText) {
-  const std::size_t lineStart = boxText.find_last_of(u"\r\n");
+namespace {
+
+// The text without its last line when that line starts with one of `headings`.
+std::optional<std::u16string_view> WithoutLastLine(
+    std::u16string_view text, std::initializer_list<std::u16string_view> headings) {
+  const std::size_t lineStart = text.find_last_of(u"\r\n");
   if (lineStart == std::u16string_view::npos)
-    return {boxText, false};
-  const std::u16string_view last = boxText.substr(lineStart + 1);
-  if (!last.starts_with(u"未能保留：") && !last.starts_with(u"重复出现："))
-    return {boxText, false};
-  std::u16string_view version = boxText.substr(0, lineStart);
-  while (!version.empty() && (version.back() == u'\r' || version.back() == u'\n'))
-    version.remove_suffix(1);
-  return {version, true};
+    return std::nullopt;
+  const std::u16string_view last = text.substr(lineStart + 1);
+  bool matches = false;
+  for (const std::u16string_view heading : headings)
+    matches = matches || last.starts_with(heading);
+  if (!matches)
+    return std::nullopt;
+  std::u16string_view rest = text.substr(0, lineStart);
+  while (!rest.empty() && (rest.back() == u'\r' || rest.back() == u'\n'))
+    rest.remove_suffix(1);
+  return rest;
+}
+
+}  // namespace
+
+BoxVersion VersionOfBox(std::u16string_view boxText) {
+  BoxVersion version{boxText, false};
+  if (auto rest = WithoutLastLine(version.text, {u"未能保留：", u"重复出现："})) {
+    version.text = *rest;
+    version.keptItemsAmiss = true;
+  }
+  // The line that says the version came from the translation cache sits above the reason line.
+  const std::u16string cacheLine = text::Utf8ToUtf16(jobs::FromHistoryLine());
+  if (auto rest = WithoutLastLine(version.text, {cacheLine}))
+    version.text = *rest;
+  return version;
 }
 
 }  // namespace sorvel::app

@@ -25,6 +25,7 @@
 #include "services/common/leg_notices.h"
 #include "text/count_characters.h"
 #include "text/encoding.h"
+#include "util/unix_time.h"
 
 namespace sorvel::app {
 namespace {
@@ -67,7 +68,11 @@ MainPresenter::MainPresenter(MainView& view, std::shared_ptr<services::PacerCloc
     : view_(view),
       pacerClock_(std::move(pacerClock)),
       matchRun_(config::LoadMatchRun()),
-      bestOfSentences_(config::LoadBestOfSentences()) {
+      bestOfSentences_(config::LoadBestOfSentences()),
+      // A build without a store keeps no history, and says nothing of it at each press.
+      historyOn_(store::LocalStore::Available() && config::LoadHistory()) {
+  if (historyOn_)
+    OpenStore();
   bridge_ = std::make_unique<BoxBridge>(BoxBridge::Hooks{
       .readSource = [this] { return CoreText(view_.BoxText(kSourceBox)); },
       .writeResult =
@@ -96,6 +101,8 @@ jobs::JobSettings MainPresenter::JobSettingsFromConfig() {
   settings.pacerClock = pacerClock_;  // for the Tencent pacer the engine makes
   keepRules_->Set(config::LoadKeepRules());
   settings.keepRules = keepRules_;
+  // Switched on and off with the history; empty while it is off.
+  settings.translationCache = cache_;
   // Baidu's characters are counted by its legs; Tencent's are reported.
   settings.usageReport = [usage = usage_](accounts::Service service, std::size_t characters) {
     if (service == accounts::Service::kTencent)
@@ -129,6 +136,175 @@ void MainPresenter::Start() {
   writingBox_ = true;
   BoxChanged(kSourceBox);
   writingBox_ = false;
+  // The last press as it was left; the welcome text only when there is none.
+  if (store_) {
+    if (const std::optional<store::PressRecord> latest = store_->LatestPress())
+      RestorePress(*latest);
+  }
+  // Only now the store's own thread starts (and with it the whole-file check), so the restore
+  // above never waited for it.
+  StartRecorder();
+  if (!storeReport_.setAside.empty()) {
+    view_.ShowSourceNotice(
+        Utf16(StoreSetAsideNotice(text::ValidUtf8(storeReport_.setAside.filename().string()))));
+    storeReport_.setAside.clear();  // told once
+  }
+}
+
+void MainPresenter::StartRecorder() {
+  if (!store_ || recorder_)
+    return;
+  const auto check = [this, store = store_] {
+    store::OpenReport report;
+    store->CheckAndRenew(report);
+    if (report.setAside.empty())
+      return;
+    {
+      std::lock_guard lock(renewedMutex_);
+      renewedName_ = text::ValidUtf8(report.setAside.filename().string());
+    }
+    if (!closing_.load())
+      view_.WakeForBridge();
+  };
+  recorder_ = std::make_unique<HistoryRecorder>(
+      store_,
+      [this](bool saved) {
+        if (saved)
+          return;
+        historyFailed_.store(true);
+        if (!closing_.load())
+          view_.WakeForBridge();
+      },
+      check);
+}
+
+void MainPresenter::OpenStore() {
+  if (store_)
+    return;
+  // The whole-file check reads every page: the recorder runs it after start-up, so that a
+  // large history costs the window's start nothing.
+  store::StoreOptions options;
+  options.checkLater = true;
+  store_ = store::LocalStore::Open(store::StoreFilePath(), options, &storeReport_);
+  if (!store_)
+    return;
+  cache_->Use(store_);
+}
+
+store::LocalStore* MainPresenter::Store() {
+  if (recorder_)
+    recorder_->Flush();
+  return historyOn_ ? store_.get() : nullptr;
+}
+
+void MainPresenter::RecordPress() {
+  if (!historyOn_)
+    return;
+  store::PressRecord press;
+  press.time = util::UnixTimeNow();
+  press.source = CoreText(view_.BoxText(kSourceBox));
+  // Only a press that produced versions is kept: not one that ended in notices only.
+  bool anyVersion = false;
+  for (int box = kFirstResultBox; box <= kBestOfSentencesBox; ++box) {
+    const std::u16string text = view_.BoxText(box);
+    if (box <= kLastVersionBox && !text.empty() && !IsBoxNotice(text))
+      anyVersion = true;
+    const auto index = static_cast<std::size_t>(box - kFirstResultBox);
+    press.versions[index] = CoreText(text);
+    press.shares[index] = shares_[static_cast<std::size_t>(box)];
+  }
+  if (!anyVersion)
+    return;
+  press.services = secondService_->Get().service == services::SecondService::kTencent
+                       ? "百度+腾讯云"
+                       : "百度+搜狗";
+  switch (baiduAccount_->Get().edition) {
+    case accounts::BaiduEdition::kStandard:
+      press.edition = "standard";
+      break;
+    case accounts::BaiduEdition::kAdvanced:
+      press.edition = "advanced";
+      break;
+    case accounts::BaiduEdition::kPremium:
+      press.edition = "premium";
+      break;
+  }
+  for (const text::SharedRun& run : keptRuns_)
+    press.keptRuns.push_back({run.start, run.end});
+  if (!recorder_) {
+    // History is kept but no store could be had: the press stands, its history is lost.
+    view_.ShowSourceNotice(Utf16(kHistoryNotSavedNotice));
+    return;
+  }
+  recorder_->Record(std::move(press));
+}
+
+void MainPresenter::RestorePress(const store::PressRecord& press) {
+  // A running job would write over what is restored: it is stopped, and its end composes
+  // and records nothing.
+  if (awaitingJob_) {
+    paraphraser_->StopCurrent();
+    awaitingJob_ = false;
+  }
+  // The versions first, without composing; the source then measures them all and composes
+  // 参考五, which then takes what it held.
+  restoring_ = true;
+  for (int box = kFirstResultBox; box <= kLastVersionBox; ++box)
+    WriteBox(box, WindowText(press.versions[static_cast<std::size_t>(box - kFirstResultBox)]));
+  restoring_ = false;
+  WriteBox(kSourceBox, WindowText(press.source));
+  if (bestOfSentences_)
+    WriteBox(kBestOfSentencesBox,
+             WindowText(press.versions[kBestOfSentencesBox - kFirstResultBox]));
+  std::vector<text::SharedRun> runs;
+  for (const store::KeptRun& run : press.keptRuns)
+    runs.push_back({run.start, run.end});
+  keptRuns_ = runs;
+  if (!runs.empty()) {
+    view_.MarkKeptItems(runs);
+    view_.SetControlText(kKeptItemsLabel, Utf16(KeptItemsNotice(runs.size())));
+    keptItemsShown_ = true;
+  }
+}
+
+std::vector<store::PressSummary> MainPresenter::ListHistory(std::string_view search) {
+  store::LocalStore* store = Store();
+  return store ? store->ListPresses(search) : std::vector<store::PressSummary>{};
+}
+
+bool MainPresenter::RestoreHistory(std::int64_t id) {
+  store::LocalStore* store = Store();
+  if (!store)
+    return false;
+  const std::optional<store::PressRecord> press = store->Press(id);
+  if (!press)
+    return false;
+  RestorePress(*press);
+  return true;
+}
+
+bool MainPresenter::RemoveHistory(std::int64_t id) {
+  store::LocalStore* store = Store();
+  return store && store->RemovePress(id);
+}
+
+bool MainPresenter::ClearHistory() {
+  store::LocalStore* store = Store();
+  return store && store->Clear();
+}
+
+void MainPresenter::ApplyHistoryKept(bool keep) {
+  historyOn_ = keep && store::LocalStore::Available();
+  if (historyOn_) {
+    OpenStore();
+    if (started_)
+      StartRecorder();
+  }
+  cache_->Use(historyOn_ ? store_ : nullptr);
+}
+
+void MainPresenter::HistoryClicked() {
+  view_.OpenHistory(*this);
 }
 
 void MainPresenter::BoxChanged(int box) {
@@ -155,6 +331,7 @@ void MainPresenter::BoxChanged(int box) {
       view_.SetControlText(kKeptItemsLabel, u"");
       keptItemsShown_ = false;
     }
+    keptRuns_.clear();
   }
   const std::size_t change = text.size() > before ? text.size() - before : before - text.size();
   if (!writingBox_)
@@ -167,6 +344,9 @@ void MainPresenter::BoxChanged(int box) {
     return;
   }
   pendingRefresh_[index] = true;
+  // A restore measures and composes once, when it writes the source (after the versions).
+  if (restoring_)
+    return;
   RefreshPending();
 }
 
@@ -283,6 +463,7 @@ void MainPresenter::RefreshShare(int box, const std::u16string& text) {
     percent = text::SharePercent(overlap);
     view_.MarkRuns(box, overlap.runs);
   }
+  shares_[static_cast<std::size_t>(box)] = percent;
   view_.SetControlText(ShareName(box), Utf16(OverlapShareText(percent)));
 }
 
@@ -319,6 +500,7 @@ void MainPresenter::ShowKeptItems() {
   // The same rules the new job started with: which stretches of the source go as typed.
   const std::vector<text::SharedRun> kept =
       KeptItemRuns(view_.BoxText(kSourceBox), keepRules_->Get());
+  keptRuns_ = kept;
   if (kept.empty() && !keptItemsShown_)
     return;
   view_.MarkKeptItems(kept);
@@ -379,6 +561,9 @@ void MainPresenter::ButtonClicked(std::string_view name) {
     case MainCommand::kSettings:
       SettingsClicked();
       break;
+    case MainCommand::kHistory:
+      HistoryClicked();
+      break;
   }
 }
 
@@ -393,7 +578,17 @@ void MainPresenter::BridgeWoken() {
   if (awaitingJob_ && endedJob_.load() >= runningJob_) {
     awaitingJob_ = false;
     ComposeBestOfSentences();
+    RecordPress();
   }
+  if (historyFailed_.exchange(false))
+    view_.ShowSourceNotice(Utf16(kHistoryNotSavedNotice));
+  std::string renamed;
+  {
+    std::lock_guard lock(renewedMutex_);
+    renamed.swap(renewedName_);
+  }
+  if (!renamed.empty())
+    view_.ShowSourceNotice(Utf16(StoreSetAsideNotice(renamed)));
   if (usageDue_.exchange(false))
     SaveUsage();
 }
@@ -423,6 +618,9 @@ void MainPresenter::ShutDown() {
     paraphraser_->StopAll();
   // Requests the services accepted before the stop count too.
   SaveUsage();
+  // Presses already handed to the store are written before the program ends.
+  closing_.store(true);
+  recorder_.reset();
 }
 
 void MainPresenter::SessionEnding() {

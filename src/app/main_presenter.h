@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +16,15 @@
 #include "accounts/usage_ledger.h"
 #include "app/box_bridge.h"
 #include "app/control_table.h"
+#include "app/history_list.h"
+#include "app/history_recorder.h"
 #include "app/main_view.h"
 #include "app/settings_form.h"
 #include "jobs/paraphraser.h"
 #include "services/common/credentials.h"
 #include "services/common/request_pacer.h"
+#include "store/local_store.h"
+#include "store/store_translation_cache.h"
 #include "text/best_of_sentences.h"
 #include "text/kept_items.h"
 #include "text/overlap.h"
@@ -35,7 +40,7 @@ inline constexpr std::size_t kTypedChange = 4;
 // The timer of that pause (the copy buttons' timers carry their box's number).
 inline constexpr int kTypingPauseTimer = 100;
 
-class MainPresenter final : public SettingsTarget {
+class MainPresenter final : public SettingsTarget, public HistorySource {
  public:
   // The engine's service addresses and the shortest marked run come from Config.ini. The
   // requests to each service are paced on `pacerClock` (tests give a clock of their own).
@@ -60,6 +65,8 @@ class MainPresenter final : public SettingsTarget {
   void CopyClicked(int box);
   // 参数设置: the settings window, modal; returns when it has closed.
   void SettingsClicked();
+  // 历史: the list of kept presses, modal; returns when it has closed.
+  void HistoryClicked();
   void TimerElapsed(int timer);
   // F1: the user guide, opened by the desktop (the browser) from where the program was
   // installed; a message says so when it is not there.
@@ -81,6 +88,21 @@ class MainPresenter final : public SettingsTarget {
   // ended without its window closing; the jobs run on until the view closes the window or
   // the program is ended. Safe to call at any time, also more than once.
   void SessionEnding();
+
+  // The history, for the 历史 list. Restoring stops a running job first, so that nothing
+  // of it lands in the boxes afterwards; nothing is sent.
+  std::vector<store::PressSummary> ListHistory(std::string_view search) override;
+  bool RestoreHistory(std::int64_t id) override;
+  bool RemoveHistory(std::int64_t id) override;
+  // Every press and every kept translation, and the store file's free pages.
+  bool ClearHistory() override;
+  // Whether presses and translations are kept from now on (the settings' 保存历史记录; the
+  // caller saves [Options] History). Off: nothing more is written or read.
+  void ApplyHistoryKept(bool keep);
+  bool HistoryKept() const { return historyOn_; }
+  // The store in use; null when history is off or no store could be had. Waits for the presses
+  // still being written.
+  store::LocalStore* Store();
 
   void ApplySettings(const config::Settings& settings) override;
   void ApplySecondService(const services::SecondServiceChoice& choice) override;
@@ -129,6 +151,14 @@ class MainPresenter final : public SettingsTarget {
   void ShowKeptItems();
   // Writes this month's use to Config.ini when it changed since the last save.
   void SaveUsage();
+  // The store beside Config.ini, opened when history is kept (and the cache put to use), and
+  // the thread that checks it and writes presses into it.
+  void OpenStore();
+  void StartRecorder();
+  // After a job ended: the press, as the boxes show it, goes to the store off this thread.
+  void RecordPress();
+  // Fills the boxes, the shares and the kept items' marks as the press left them.
+  void RestorePress(const store::PressRecord& press);
   jobs::JobSettings JobSettingsFromConfig();
 
   MainView& view_;
@@ -167,6 +197,23 @@ class MainPresenter final : public SettingsTarget {
   bool keptItemsShown_ = false;
   // Set by a job's last worker: the use is saved at the UI thread's next turn.
   std::atomic<bool> usageDue_{false};
+  // The history: kept unless [Options] History=0; the store (none when off or when it could
+  // not be had), what opening it found, the thread that writes presses, the cache the legs
+  // see, and what the boxes' shares and the last press's kept items were.
+  bool historyOn_;
+  std::shared_ptr<store::LocalStore> store_;
+  store::OpenReport storeReport_;
+  std::shared_ptr<store::StoreTranslationCache> cache_ =
+      std::make_shared<store::StoreTranslationCache>();
+  std::unique_ptr<HistoryRecorder> recorder_;
+  std::atomic<bool> historyFailed_{false};
+  // The new name of a store file that failed the check after start-up, for the notice.
+  std::mutex renewedMutex_;
+  std::string renewedName_;
+  std::atomic<bool> closing_{false};
+  std::array<int, kMainBoxes + 1> shares_{-1, -1, -1, -1, -1, -1, -1};
+  std::vector<text::SharedRun> keptRuns_;
+  bool restoring_ = false;
   // Declared before the engine, which uses it, so it is destroyed after it.
   std::unique_ptr<BoxBridge> bridge_;
   std::unique_ptr<jobs::Paraphraser> paraphraser_;

@@ -18,6 +18,7 @@
 namespace sorvel::app {
 
 class SettingsTarget;
+class HistorySource;
 
 class MainView {
  public:
@@ -72,6 +73,9 @@ class MainView {
   // A message box over the window with the program's name as its caption; returns when the
   // user has closed it.
   virtual void ShowMessage(std::u16string_view message) = 0;
+  // Opens the 历史 list modally over this one (a HistoryList over `source`) and returns when it
+  // has closed.
+  virtual void OpenHistory(HistorySource& source) = 0;
 
   // Called on a worker thread: has the UI thread call the presenter's BridgeWoken() soon.
   // Must not block.

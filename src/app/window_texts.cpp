@@ -31,4 +31,12 @@ std::string KeptItemsNotice(std::size_t count) {
   return "已保留 " + std::to_string(count) + " 处";
 }
 
+std::string HistoryCountText(std::size_t count) {
+  return "共 " + std::to_string(count) + " 条";
+}
+
+std::string StoreSetAsideNotice(std::string_view newName) {
+  return "历史记录文件已损坏，已改名为 " + std::string(newName) + "，并新建了历史记录。";
+}
+
 }  // namespace sorvel::app

@@ -37,6 +37,32 @@ inline constexpr char kUserGuideMissing[] =
 inline constexpr char kKeptItemsLabel[] = "保留标签";
 std::string KeptItemsNotice(std::size_t count);
 
+// The 历史 list: its window's caption and buttons, the line under the list, the question before
+// 清空历史.
+inline constexpr char kHistoryCaption[] = "历史";
+inline constexpr char kHistorySearchLabel[] = "搜索原文：";
+inline constexpr char kHistoryRestore[] = "恢复";
+inline constexpr char kHistoryRemove[] = "删除";
+inline constexpr char kHistoryClear[] = "清空历史";
+// The layout names of the list window's controls (the widgets' objectNames), the same in both
+// windows.
+inline constexpr char kHistorySearchField[] = "搜索框";
+inline constexpr char kHistoryRows[] = "历史列表";
+inline constexpr char kHistoryStatus[] = "状态标签";
+inline constexpr char kHistoryRestoreButton[] = "恢复按钮";
+inline constexpr char kHistoryRemoveButton[] = "删除按钮";
+inline constexpr char kHistoryClearButton[] = "清空按钮";
+inline constexpr char kHistoryEmpty[] = "还没有历史记录。";
+inline constexpr char kHistoryNoMatch[] = "没有原文包含该内容的记录。";
+inline constexpr char kHistoryClearQuestion[] = "确定清空全部历史记录吗？清空后无法恢复。";
+// "共 12 条": the line under the list when it shows presses.
+std::string HistoryCountText(std::size_t count);
+// Over the source box: after a press whose history could not be written (a folder that
+// cannot be written, a full disk, a store another copy held too long), and at start when the
+// store's file was broken and set aside (the file's new name follows).
+inline constexpr char kHistoryNotSavedNotice[] = "本次修改未能保存到历史记录（历史文件无法写入）。";
+std::string StoreSetAsideNotice(std::string_view newName);
+
 // The main window's caption with a title: "Sorvel——" (two em dashes) and the title, also
 // when the title is empty.
 std::string CaptionWithTitle(std::string_view title);

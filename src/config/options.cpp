@@ -42,4 +42,12 @@ bool LoadBestOfSentences(const std::filesystem::path& file) {
   return ReadProfileString(file, "Options", "BestOfSentences") != "0";
 }
 
+bool LoadHistory() {
+  return LoadHistory(ConfigReadPath());
+}
+
+bool LoadHistory(const std::filesystem::path& file) {
+  return ReadProfileString(file, "Options", "History") != "0";
+}
+
 }  // namespace sorvel::config

@@ -28,4 +28,10 @@ bool LoadJoinBrokenLines(const std::filesystem::path& file);
 bool LoadBestOfSentences();
 bool LoadBestOfSentences(const std::filesystem::path& file);
 
+// [Options] History=: whether presses are kept in the local store beside Config.ini (the 历史
+// list, the last press at start) and the services' translations are kept for reuse. Only the
+// value 0 turns it off: then nothing is written to the store and nothing read from it.
+bool LoadHistory();
+bool LoadHistory(const std::filesystem::path& file);
+
 }  // namespace sorvel::config

@@ -16,6 +16,11 @@ const std::string& WorkerStartFailedText() {
   return text;
 }
 
+const std::string& FromHistoryLine() {
+  static const std::string text = "来自历史，未计费";
+  return text;
+}
+
 namespace {
 
 std::string Listed(std::string_view heading, const std::vector<std::string>& items) {

@@ -14,6 +14,10 @@ namespace sorvel::jobs {
 const std::string& WorkerFailedText(bool outOfMemory);
 const std::string& WorkerStartFailedText();
 
+// "来自历史，未计费": the line under a version whose every leg came from the translation cache,
+// so that nothing was sent or billed for it. It comes before the kept items' reason line.
+const std::string& FromHistoryLine();
+
 // The line under a version that lost kept items or got some twice, e.g.
 // "未能保留：LLM、[12]" or "未能保留：LLM；重复出现：GPT-4"; empty when there is nothing to say.
 std::string KeptItemsReasonLine(const std::vector<std::string>& lost,

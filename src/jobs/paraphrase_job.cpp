@@ -84,6 +84,15 @@ void TryDiagnostic(JobId job, WorkerSlot slot, const char* what) noexcept {
   }
 }
 
+// A second leg's translation with the line that says the version cost nothing, when it and
+// the first leg it continues from both came from the translation cache.
+services::LegResult NotedIfCached(services::LegResult second, const services::LegResult& first) {
+  if (second.status == services::LegResult::Status::kTranslated && second.fromCache &&
+      first.fromCache && !second.text.empty())
+    second.text += "\r\n" + FromHistoryLine();
+  return second;
+}
+
 }  // namespace
 
 ParaphraseJob::ParaphraseJob(JobId id, JobSettings settings,
@@ -295,10 +304,11 @@ void ParaphraseJob::FirstPipeline(const Route& route) {
     handOff.travel = travel;
     handOff.english = english;
   });
-  WriteOutcome(route.box,
-               travel.AfterSecondLeg(Leg(route.second, services::Direction::EnglishToChinese,
-                                         english.result.text, salt, context),
-                                     english, id_, route.box));
+  WriteOutcome(route.box, travel.AfterSecondLeg(
+                              NotedIfCached(Leg(route.second, services::Direction::EnglishToChinese,
+                                                english.result.text, salt, context),
+                                            english.result),
+                              english, id_, route.box));
 }
 
 void ParaphraseJob::ContinuingPipeline(const Route& route) {
@@ -314,8 +324,9 @@ void ParaphraseJob::ContinuingPipeline(const Route& route) {
   const BoxNotices notices(boxes_, id_, route.box);
   const services::LegContext context{settings_, notices, stop_.get_token(), &tally_};
   WriteOutcome(route.box, handOff.travel.AfterSecondLeg(
-                              Leg(route.second, services::Direction::EnglishToChinese,
-                                  handOff.english.result.text, salt, context),
+                              NotedIfCached(Leg(route.second, services::Direction::EnglishToChinese,
+                                                handOff.english.result.text, salt, context),
+                                            handOff.english.result),
                               handOff.english, id_, route.box));
 }
 

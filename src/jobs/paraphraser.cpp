@@ -45,6 +45,15 @@ JobId Paraphraser::Modify() {
   return id;
 }
 
+void Paraphraser::StopCurrent() {
+  std::lock_guard lock(mutex_);
+  ReapFinished();
+  if (current_) {
+    current_->RequestStop();
+    retired_.push_back(std::move(current_));
+  }
+}
+
 JobId Paraphraser::CurrentJob() const {
   std::lock_guard lock(mutex_);
   return current_ ? current_->Id() : 0;

@@ -24,7 +24,10 @@ class Paraphraser {
   // Stops the running job (its workers notice at once and write nothing more) and starts a
   // new one. The caller checks the credentials first. Returns the new job's id.
   JobId Modify();
-  // The job whose writes are wanted; 0 before the first Modify().
+  // Stops the running job without starting another (its workers write nothing more), for
+  // instance when the boxes are filled from the history instead.
+  void StopCurrent();
+  // The job whose writes are wanted; 0 before the first Modify() and after StopCurrent().
   JobId CurrentJob() const;
   // True while a worker of any job is still running.
   bool Busy() const;

@@ -26,6 +26,7 @@
 #include "qt/app_icon.h"
 #include "qt/control_builder.h"
 #include "qt/fonts.h"
+#include "qt/history_window.h"
 #include "qt/qt_text.h"
 #include "qt/settings_window.h"
 #include "qt/text_box.h"
@@ -212,6 +213,11 @@ void MainWindow::OpenUrl(std::string_view url) {
 
 void MainWindow::ShowMessage(std::u16string_view message) {
   QMessageBox::information(this, QString::fromUtf8(app::kProductName), ToQString(message));
+}
+
+void MainWindow::OpenHistory(app::HistorySource& source) {
+  HistoryWindow history(source, this);
+  history.exec();
 }
 
 void MainWindow::WakeForBridge() {

@@ -20,6 +20,7 @@
 #include "win/dialog_keys.h"
 #include "win/dpi_scale.h"
 #include "win/fonts.h"
+#include "win/history_window.h"
 #include "win/run_marks.h"
 #include "win/settings_window.h"
 #include "win/theme.h"
@@ -449,6 +450,10 @@ void MainWindow::ShowMessage(std::u16string_view message) {
   const std::wstring text(WideView(message));
   const std::wstring caption = Wide(app::kProductName);
   MessageBoxW(window_, text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+void MainWindow::OpenHistory(app::HistorySource& source) {
+  HistoryWindow::Open(window_, source);
 }
 
 void MainWindow::WakeForBridge() {

@@ -66,6 +66,9 @@ class FakeMainView final : public MainView {
   MainPresenter* presenter = nullptr;
   // What a modal settings window does while it is open.
   std::function<void(SettingsReason, SettingsTarget&)> onSettings;
+  // What the modal 历史 list does while it is open.
+  std::function<void(HistorySource&)> onHistory;
+  int historyOpened = 0;
 
   std::array<std::u16string, 7> boxes{};  // 1..6
   std::map<std::string, std::u16string, std::less<>> controlTexts;
@@ -134,6 +137,11 @@ class FakeMainView final : public MainView {
   void StartTimer(int timer, std::chrono::milliseconds after) override { timers[timer] = after; }
   void ApplyTheme(int style) override { theme = style; }
   void HideFifthResult() override { fifthResultHidden = true; }
+  void OpenHistory(HistorySource& source) override {
+    ++historyOpened;
+    if (onHistory)
+      onHistory(source);
+  }
   void OpenSettings(SettingsReason reason, SettingsTarget& target) override {
     settingsOpened.push_back(reason);
     if (onSettings)

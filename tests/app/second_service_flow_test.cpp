@@ -14,7 +14,9 @@
 #include "app/settings_form.h"
 #include "config/config.h"
 #include "fake_views.h"
+#include "jobs/job_texts.h"
 #include "services/tencent/tencent_answer.h"
+#include "store/local_store.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 #include "support/fake_tencent_service.h"
@@ -157,7 +159,12 @@ TEST_F(SecondServiceFlowTest, KeysCorrectedInTheSettingsWindowServeTheNextPress)
   const std::string refused = services::TencentErrorMessage("AuthFailure.SignatureFailure");
   EXPECT_TRUE(Press("你好", {Results("Tencent", "你好")[0], refused, refused, refused}));
   SaveInSettingsWindow(kTencentItem, FakeTencentService::kSecretId, FakeTencentService::kSecretKey);
-  EXPECT_TRUE(Press("你好", Results("Tencent", "你好")));
+  // 参考一 goes through Baidu alone, whose answers the first press kept: nothing is sent for it
+  // (where the build keeps a store).
+  auto expected = Results("Tencent", "你好");
+  if (store::LocalStore::Available())
+    expected[0] += "\r\n" + jobs::FromHistoryLine();
+  EXPECT_TRUE(Press("你好", expected));
   EXPECT_EQ(sogou_.RequestCount(), 0u);
 }
 

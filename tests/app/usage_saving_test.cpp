@@ -19,6 +19,7 @@
 #include "app/window_texts.h"
 #include "config/baidu_account_config.h"
 #include "config/config.h"
+#include "config/profile_file.h"
 #include "config/usage_file.h"
 #include "fake_views.h"
 #include "support/fake_baidu_service.h"
@@ -149,6 +150,8 @@ TEST_F(UsageSavingTest, WithTheFreeAmountUsedUpTheBaiduBoxesSaySoAndSogouOnlySti
 TEST_F(UsageSavingTest, AnUnreadableFigureStopsTheBaiduBoxesAndSaysHowToPutItRight) {
   for (const char* figure : {"-1", "49,99O", "99999999999999999999"}) {
     SCOPED_TRACE(figure);
+    // Every round presses the same passage: without history each one asks the services anew.
+    ASSERT_TRUE(config::WriteProfileString(folder_.ConfigFile(), "Options", "History", "0"));
     folder_.Append("[Usage]\r\nMonth=" + accounts::BeijingMonth(util::UnixTimeNow()) +
                    "\r\nBaidu=" + figure + "\r\n");
     MainPresenter& presenter = Open();

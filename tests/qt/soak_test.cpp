@@ -23,6 +23,7 @@
 
 #include "app/window_texts.h"
 #include "config/baidu_account_config.h"
+#include "jobs/job_texts.h"
 #include "qt/main_window.h"
 #include "qt/text_box.h"
 #include "support/fake_baidu_service.h"
@@ -103,9 +104,14 @@ std::array<std::string, 4> Results(const std::string& source) {
           "[Baidu en>zh] [Sogou zh>en] " + source, "[Sogou en>zh] [Baidu zh>en] " + source};
 }
 
+// A press of a source pressed before may be answered from the history: its version then
+// carries the line that says so.
 bool ShowsResults(const MainWindow& window, const std::array<std::string, 4>& results) {
   for (int i = 0; i < 4; ++i) {
-    if (BoxUtf8(window, i + 2) != results[static_cast<std::size_t>(i)])
+    const std::string shown = BoxUtf8(window, i + 2);
+    const std::string& result = results[static_cast<std::size_t>(i)];
+    if (shown != result && shown != result + "\n" + jobs::FromHistoryLine() &&
+        shown != result + "\r\n" + jobs::FromHistoryLine())
       return false;
   }
   return true;
@@ -186,7 +192,11 @@ TEST(Soak, ManyPressesLeaveOnlyTheLatestJobsResults) {
               QString::fromStdString(app::CounterText(text::CountCharacters(text))))
         << number;
     if (number >= 2) {
-      EXPECT_EQ(BoxUtf8(window, number), last[static_cast<std::size_t>(number - 2)]);
+      const std::string& result = last[static_cast<std::size_t>(number - 2)];
+      const std::string shown = BoxUtf8(window, number);
+      EXPECT_TRUE(shown == result || shown == result + "\n" + jobs::FromHistoryLine() ||
+                  shown == result + "\r\n" + jobs::FromHistoryLine())
+          << shown;
     }
   }
 

@@ -205,13 +205,16 @@ LegResult BaiduLeg(Direction direction, const std::string& text, const std::stri
   const std::size_t limit = context.settings.baiduPieceLimit != 0
                                 ? context.settings.baiduPieceLimit
                                 : accounts::LimitsOf(account.edition).longestQuery;
-  const PieceRules rules{limit, text::PieceMeasure::kCharacters, {}};
+  const PieceRules rules{accounts::Service::kBaidu, limit, text::PieceMeasure::kCharacters, {}};
 
-  // The whole leg's characters are held before its first request goes out.
+  // The whole leg's characters are held before its first request goes out; a piece the
+  // translation cache holds is never sent and costs nothing.
   std::uint64_t characters = 0;
   for (const text::TextPiece& piece :
-       text::SplitIntoPieces(text, limit, text::PieceMeasure::kCharacters).pieces)
-    characters += text::MeasureText(piece.text, text::PieceMeasure::kCharacters);
+       text::SplitIntoPieces(text, limit, text::PieceMeasure::kCharacters).pieces) {
+    if (!CachedPiece(context, accounts::Service::kBaidu, direction, piece.text))
+      characters += text::MeasureText(piece.text, text::PieceMeasure::kCharacters);
+  }
   FreeAmountShare share(context.settings, account);
   if (!share.Begin(characters))
     return LegResult::Failed(share.RefusalNotice(characters));

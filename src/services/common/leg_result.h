@@ -14,6 +14,8 @@ struct LegResult {
   };
   Status status = Status::kStopped;
   std::string text;
+  // A translation taken whole from the translation cache: nothing was sent or billed for it.
+  bool fromCache = false;
 
   static LegResult Translated(std::string text) { return {Status::kTranslated, std::move(text)}; }
   static LegResult Failed(std::string message) { return {Status::kFailed, std::move(message)}; }

@@ -15,6 +15,7 @@
 #include "services/common/credentials.h"
 #include "services/common/request_pacer.h"
 #include "services/common/second_service.h"
+#include "services/common/translation_cache.h"
 
 namespace sorvel::services {
 
@@ -70,6 +71,9 @@ struct LegSettings {
   // charged carried (a translation, also one that arrives with a stop or is too long to use,
   // and a try whose answer was lost). Empty: not told.
   std::function<void(accounts::Service service, std::size_t characters)> usageReport;
+  // The translations kept from earlier presses: a piece found here is not sent. None: every
+  // piece is sent and nothing is kept ([Options] History=0, or no store).
+  std::shared_ptr<TranslationCache> translationCache;
 };
 
 }  // namespace sorvel::services

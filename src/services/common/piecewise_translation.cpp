@@ -1,8 +1,11 @@
 #include "services/common/piecewise_translation.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "services/common/leg_notices.h"
+#include "services/common/translation_cache.h"
 
 namespace sorvel::services {
 
@@ -11,20 +14,54 @@ std::string PieceProgressNotice(std::size_t piece, std::size_t count) {
          " 段）";
 }
 
+namespace {
+
+// A piece from the cache when it holds one; else translated, and kept when it is a
+// translation (a failure, a stop or the leg's own failure text never is).
+LegResult CachedOrTranslated(const std::string& piece, Direction direction, const PieceRules& rules,
+                             const LegContext& context,
+                             const std::function<LegResult(const std::string&)>& translatePiece) {
+  TranslationCache* cache = context.settings.translationCache.get();
+  if (cache == nullptr)
+    return translatePiece(piece);
+  if (std::optional<std::string> kept = cache->Find(rules.service, direction, piece)) {
+    LegResult hit = LegResult::Translated(std::move(*kept));
+    hit.fromCache = true;
+    return hit;
+  }
+  LegResult result = translatePiece(piece);
+  // An empty translation of a text is no answer worth keeping.
+  if (result.status == LegResult::Status::kTranslated && !result.text.empty() &&
+      (rules.wholeFailureText.empty() || result.text != rules.wholeFailureText))
+    cache->Keep(rules.service, direction, piece, result.text);
+  return result;
+}
+
+}  // namespace
+
+bool CachedPiece(const LegContext& context, accounts::Service service, Direction direction,
+                 const std::string& piece) {
+  TranslationCache* cache = context.settings.translationCache.get();
+  return cache != nullptr && cache->Find(service, direction, piece).has_value();
+}
+
 LegResult TranslateInPieces(const std::string& text, Direction direction, const PieceRules& rules,
                             const LegContext& context,
                             const std::function<LegResult(const std::string&)>& translatePiece) {
   const text::TextPieces split = text::SplitIntoPieces(text, rules.limit, rules.measure);
   if (split.pieces.size() == 1 && split.pieces[0].lead.empty() && split.tail.empty())
-    return translatePiece(split.pieces[0].text);
+    return CachedOrTranslated(split.pieces[0].text, direction, rules, context, translatePiece);
 
   std::vector<std::string> translations;
   translations.reserve(split.pieces.size());
+  bool allCached = true;
   for (std::size_t k = 0; k < split.pieces.size(); ++k) {
     if (context.stop.stop_requested())
       return LegResult::Stopped();
     context.Notify(PieceProgressNotice(k + 1, split.pieces.size()));
-    LegResult piece = translatePiece(split.pieces[k].text);
+    LegResult piece =
+        CachedOrTranslated(split.pieces[k].text, direction, rules, context, translatePiece);
+    allCached = allCached && piece.fromCache;
     if (piece.status != LegResult::Status::kTranslated)
       return piece;
     if (!rules.wholeFailureText.empty() && piece.text == rules.wholeFailureText)
@@ -33,7 +70,9 @@ LegResult TranslateInPieces(const std::string& text, Direction direction, const 
   }
   // Pieces cut inside a paragraph are joined like sentences of the target language.
   const char* joint = direction == Direction::ChineseToEnglish ? " " : "";
-  return LegResult::Translated(text::JoinPieces(split, translations, joint));
+  LegResult whole = LegResult::Translated(text::JoinPieces(split, translations, joint));
+  whole.fromCache = allCached;
+  return whole;
 }
 
 }  // namespace sorvel::services

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "accounts/service.h"
 #include "services/common/direction.h"
 #include "services/common/leg_context.h"
 #include "services/common/leg_result.h"
@@ -19,14 +20,22 @@ namespace sorvel::services {
 std::string PieceProgressNotice(std::size_t piece, std::size_t count);
 
 struct PieceRules {
-  std::size_t limit = 0;  // 0: the text goes whole
+  accounts::Service service =
+      accounts::Service::kBaidu;  // whose translations the cache keeps for the pieces
+  std::size_t limit = 0;          // 0: the text goes whole
   text::PieceMeasure measure = text::PieceMeasure::kCharacters;
   // A piece translated to this text ends the whole translation with it (a leg's failure
   // text); empty when there is none.
   std::string wholeFailureText;
 };
 
-// Translates `text` with `translatePiece`, one call per piece, in order. A text within the
+// Whether the settings' translation cache holds a translation of exactly `piece`.
+bool CachedPiece(const LegContext& context, accounts::Service service, Direction direction,
+                 const std::string& piece);
+
+// Translates `text` with `translatePiece`, one call per piece, in order. A piece the settings'
+// translation cache holds is taken from it and never sent; a piece the service translated is
+// kept there. The result is fromCache when every piece came from the cache. A text within the
 // limit is handed over exactly as it stands, with no notice. Pieces already translated are
 // kept while a later piece is retried; a piece that fails or is stopped ends the whole
 // translation with its result.

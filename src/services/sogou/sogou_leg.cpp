@@ -76,7 +76,10 @@ LegResult SogouLeg(Direction direction, const std::string& text, const LegContex
 
   // A piece whose translation cleaned down to nothing fails the whole text, as a whole text
   // would: the box asks for another press instead of showing a text with a hole.
-  PieceRules rules{context.settings.sogouPieceLimit, text::PieceMeasure::kCharacters, {}};
+  PieceRules rules{accounts::Service::kSogou,
+                   context.settings.sogouPieceLimit,
+                   text::PieceMeasure::kCharacters,
+                   {}};
   if (direction == Direction::EnglishToChinese)
     rules.wholeFailureText = SogouFailureText();
   return TranslateInPieces(text, direction, rules, context, [&](const std::string& piece) {

@@ -154,7 +154,10 @@ LegResult TencentLeg(Direction direction, const std::string& text, const LegCont
                                       : TencentCredentials{};
   if (!keys.Complete())
     return LegResult::Failed(TencentMissingKeysMessage());
-  const PieceRules rules{context.settings.tencentPieceLimit, text::PieceMeasure::kCharacters, {}};
+  const PieceRules rules{accounts::Service::kTencent,
+                         context.settings.tencentPieceLimit,
+                         text::PieceMeasure::kCharacters,
+                         {}};
   return TranslateInPieces(text, direction, rules, context, [&](const std::string& piece) {
     return TranslateOnePiece(direction, piece, keys, context);
   });

@@ -1,0 +1,146 @@
+// The Win32 历史 list, driven by its messages over a stand-in for the main presenter (the
+// Windows build keeps no store yet; what the list does is tested in tests/app): open, search,
+// 恢复 and 删除, and the main window's 历史 button opening it.
+
+#include "win/history_window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "app/window_texts.h"
+#include "win/main_window.h"
+#include "win/wide_text.h"
+#include "win_fixture.h"
+
+namespace sorvel::win {
+namespace {
+
+using testing::TextOf;
+
+class StubSource final : public app::HistorySource {
+ public:
+  std::vector<store::PressSummary> ListHistory(std::string_view search) override {
+    std::vector<store::PressSummary> found;
+    for (const auto& press : presses) {
+      if (press.firstLine.find(search) != std::string::npos)
+        found.push_back(press);
+    }
+    return found;
+  }
+  bool RestoreHistory(std::int64_t id) override {
+    restored.push_back(id);
+    return true;
+  }
+  bool RemoveHistory(std::int64_t id) override {
+    std::erase_if(presses, [&](const auto& press) { return press.id == id; });
+    return true;
+  }
+  bool ClearHistory() override {
+    presses.clear();
+    return true;
+  }
+  std::vector<store::PressSummary> presses{{9, 1797163200, "第二篇文章", 12},
+                                           {4, 1797163100, "第一篇论文", 30}};
+  std::vector<std::int64_t> restored;
+};
+
+// Runs `action` on the list window once it is open (from inside its modal loop).
+struct ListHook {
+  std::function<void(HistoryWindow&)> action;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+ListHook& Hook() {
+  static ListHook hook;
+  return hook;
+}
+
+void CALLBACK LookForList(HWND, UINT, UINT_PTR timer, DWORD) {
+  ListHook& hook = Hook();
+  HWND found = FindWindowW(L"SorvelHistoryWindow", nullptr);
+  if ((found == nullptr || !IsWindowVisible(found)) &&
+      std::chrono::steady_clock::now() < hook.deadline)
+    return;
+  KillTimer(nullptr, timer);
+  auto action = std::move(hook.action);
+  HistoryWindow* list = HistoryWindow::FromHandle(found);
+  if (list == nullptr) {
+    ADD_FAILURE() << "no history window opened";
+    return;
+  }
+  action(*list);
+}
+
+void OnNextList(std::function<void(HistoryWindow&)> action) {
+  Hook() = {std::move(action), std::chrono::steady_clock::now() + std::chrono::seconds(20)};
+  SetTimer(nullptr, 0, 10, LookForList);
+}
+
+int RowCount(HistoryWindow& list) {
+  return static_cast<int>(SendMessageW(list.Control(app::kHistoryRows), LB_GETCOUNT, 0, 0));
+}
+
+std::wstring Row(HistoryWindow& list, int row) {
+  HWND rows = list.Control(app::kHistoryRows);
+  std::wstring text(
+      static_cast<std::size_t>(SendMessageW(rows, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0)),
+      L'\0');
+  SendMessageW(rows, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+  return text;
+}
+
+void Click(HWND button) {
+  SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+TEST(HistoryWindowTest, OpensSearchesRemovesAndRestores) {
+  StubSource source;
+  bool ran = false;
+  OnNextList([&](HistoryWindow& list) {
+    ran = true;
+    ASSERT_EQ(RowCount(list), 2);
+    EXPECT_NE(Row(list, 0).find(L"第二篇文章"), std::wstring::npos);
+    EXPECT_EQ(TextOf(list.Control(app::kHistoryStatus)), Wide(app::HistoryCountText(2)));
+
+    SetWindowTextW(list.Control(app::kHistorySearchField), L"论文");  // EN_CHANGE follows
+    ASSERT_EQ(RowCount(list), 1);
+    EXPECT_NE(Row(list, 0).find(L"第一篇论文"), std::wstring::npos);
+    SetWindowTextW(list.Control(app::kHistorySearchField), L"");
+    ASSERT_EQ(RowCount(list), 2);
+
+    SendMessageW(list.Control(app::kHistoryRows), LB_SETCURSEL, 0, 0);
+    Click(list.Control(app::kHistoryRemoveButton));
+    ASSERT_EQ(RowCount(list), 1);
+    EXPECT_NE(Row(list, 0).find(L"第一篇论文"), std::wstring::npos);
+
+    SendMessageW(list.Control(app::kHistoryRows), LB_SETCURSEL, 0, 0);
+    Click(list.Control(app::kHistoryRestoreButton));  // closes the list
+  });
+  HistoryWindow::Open(nullptr, source);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(source.restored, std::vector<std::int64_t>{4});
+  EXPECT_EQ(FindWindowW(L"SorvelHistoryWindow", nullptr), nullptr);
+}
+
+TEST(HistoryWindowTest, TheMainWindowsButtonOpensItAndEscClosesIt) {
+  testing::TempProgramFolder folder;
+  MainWindow window;
+  ASSERT_NE(window.Control("按钮8"), nullptr);
+  EXPECT_EQ(TextOf(window.Control("按钮8")), Wide(app::kHistoryCaption));
+  bool ran = false;
+  OnNextList([&](HistoryWindow& list) {
+    ran = true;
+    EXPECT_FALSE(IsWindowEnabled(window.Handle()));
+    testing::PressKey(list.Control(app::kHistorySearchField), VK_ESCAPE);
+  });
+  SendMessageW(window.Control("按钮8"), BM_CLICK, 0, 0);  // returns when it has closed
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(IsWindowEnabled(window.Handle()));
+  EXPECT_EQ(FindWindowW(L"SorvelHistoryWindow", nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace sorvel::win
