@@ -5,11 +5,12 @@ include(GNUInstallDirs)
 
 set(SORVEL_APP_ID "io.github.halden.sorvel" CACHE STRING
     "The AppStream component id (reverse domain name)")
-set(SORVEL_PACKAGE_CONTACT
-    "Sorvel maintainers <maintainers@users.noreply.c-seed-26f53149.example>" CACHE STRING
-    "Maintainer of the packages: name <address>")
-set(SORVEL_SCREENSHOT_URL "https://sorvel.example/screenshot.png" CACHE STRING
-    "Where software centres fetch the main window's screenshot")
+# The .deb's maintainer: Debian wants a name and a working address. The address is the
+# project owner's (the same account as the AppStream id's); a build for another maintainer
+# gives its own with -DSORVEL_MAINTAINER_ADDRESS=...
+set(SORVEL_MAINTAINER_ADDRESS "halden@users.noreply.github.com" CACHE STRING
+    "Address of the packages' maintainer, Sorvel developers")
+set(SORVEL_PACKAGE_CONTACT "Sorvel developers <${SORVEL_MAINTAINER_ADDRESS}>")
 # The day this version was released, for the AppStream release and the package's changelog.
 set(SORVEL_RELEASE_DATE "2026-12-13")
 set(SORVEL_RELEASE_DATE_RFC2822 "Sun, 13 Dec 2026 00:00:00 +0000")
@@ -34,7 +35,11 @@ add_custom_target(sorvel_package_docs ALL
 
 install(FILES ${SORVEL_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${package_out}/sorvel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The licence is Debian's own copy (/usr/share/common-licenses/GPL-3, named in copyright);
+# beside it the third-party notices and the user guide that F1 opens (src/app/user_guide.h).
 install(FILES ${package_out}/copyright ${package_out}/changelog.gz
+              ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt
+              ${CMAKE_BINARY_DIR}/src/qt/使用说明.html
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sorvel)
 
 set(CPACK_PACKAGE_NAME sorvel)

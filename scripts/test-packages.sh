@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Makes the release files (scripts/package.sh, reusing build/ and build-windows/) and tries
-# each as a user meets it:
+# Makes the release files (scripts/package.sh, reusing build/ and build-windows/), checks
+# SHA256SUMS against them, and tries each as a user meets it; in each the licence, the
+# third-party notices and the user guide must be where the program and the user look:
 #   the .deb:  `apt-get install ./sorvel_*.deb` in a fresh, throw-away Debian 12 root made by
 #              debootstrap (minbase) from Debian's mirror; its menu entry's command starts as
 #              an ordinary user and its window shows on a virtual X display;
-#   the installer: silent install under Wine in a fresh prefix; the Start-menu entry, the
-#              entry in the installed programs, Sorvel.exe started through the Start-menu
+#   the installer: silent install under Wine in a fresh prefix; the Start-menu entries (the
+#              program and its guide), the entry in the installed programs, Sorvel.exe started through the Start-menu
 #              entry shows its window; the silent uninstall removes everything but Config.ini;
 #   the zip:   unpacked, its Sorvel.exe starts and shows its window.
 # Everything it makes stays in build/package-test and build-windows/package-test; the Debian
@@ -79,6 +80,17 @@ WaitForWindow() {
 
 Checking() { [[ " ${SORVEL_PACKAGE_CHECKS:-deb windows} " == *" $1 "* ]]; }
 
+# The file a user downloads is the one whose sum SHA256SUMS gives, and it lists the three.
+Step "SHA256SUMS"
+(cd "$dist" && sha256sum -c --strict SHA256SUMS) || Fail "SHA256SUMS does not match the files"
+listed=$(awk '{print $2}' "$dist/SHA256SUMS" | sort | tr '\n' ' ')
+expected="Sorvel-${version}-setup.exe Sorvel-${version}-windows-x64.zip sorvel_${version}_amd64.deb "
+[ "$listed" = "$expected" ] || Fail "SHA256SUMS lists: $listed"
+
+guide_name="使用说明.html"
+# The Windows files' licence and notices: the project's, with Windows line breaks.
+windows_text() { sed 's/$/\r/' "$root/$1"; }
+
 # ---------------------------------------------------------------------------------------------
 if Checking deb; then
 Step "the .deb in a fresh Debian 12 root (debootstrap minbase from $mirror)"
@@ -121,6 +133,18 @@ done
 grep -q "<release version=\"$version\"" "$chroot_dir"/usr/share/metainfo/*.metainfo.xml ||
   Fail "no AppStream release $version installed"
 
+Step "the licence, the notices and the guide in /usr/share/doc/sorvel"
+doc="$chroot_dir/usr/share/doc/sorvel"
+grep -q '^License: GPL-3+$' "$doc/copyright" || Fail "the copyright file names no GPL-3+ licence"
+grep -q '/usr/share/common-licenses/GPL-3' "$doc/copyright" || Fail "the copyright file names no licence text"
+cmp -s "$chroot_dir/usr/share/common-licenses/GPL-3" "$root/COPYING" ||
+  Fail "the system's GPL-3 text is not the one in COPYING"
+cmp -s "$doc/THIRD-PARTY-NOTICES.txt" "$root/THIRD-PARTY-NOTICES.txt" ||
+  Fail "no third-party notices as in the project"
+cmp -s "$doc/$guide_name" "$root/build/src/qt/$guide_name" || Fail "no user guide as built"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' \
+  "$chroot_dir"/usr/share/metainfo/*.metainfo.xml || Fail "the AppStream entry names another licence"
+
 Step "the menu entry's command, as an ordinary user, on $display"
 chroot "$chroot_dir" useradd -m student
 command=$(sed -n 's/^Exec=//p' "$chroot_dir/usr/share/applications/sorvel.desktop")
@@ -159,7 +183,14 @@ shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Sorvel
 [ -f "$install_dir/Sorvel.exe" ] || Fail "no Sorvel.exe in %LOCALAPPDATA%\\Programs\\Sorvel"
 [ -f "$install_dir/Uninstall.exe" ] || Fail "no uninstaller"
 [ -f "$shortcut" ] || Fail "no Start-menu entry"
+guide_shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Sorvel 使用说明.lnk"
+[ -f "$guide_shortcut" ] || Fail "no Start-menu entry for the guide"
 ls -l "$install_dir"
+cmp -s "$install_dir/$guide_name" "$root/build-windows/src/win/$guide_name" ||
+  Fail "no user guide as built beside the installed Sorvel.exe"
+cmp -s "$install_dir/COPYING.txt" <(windows_text COPYING) || Fail "no licence in the installed folder"
+cmp -s "$install_dir/THIRD-PARTY-NOTICES.txt" <(windows_text THIRD-PARTY-NOTICES.txt) ||
+  Fail "no third-party notices in the installed folder"
 # The file properties (version resource) carry the same version.
 python3 - "$install_dir/Sorvel.exe" "$version" <<'PY' || Fail "Sorvel.exe's version is not $version"
 import sys
@@ -190,6 +221,28 @@ echo "Start-menu entry's target: $target"
 [[ "$target" == *'\AppData\Local\Programs\Sorvel\Sorvel.exe' ]] ||
   Fail "the Start-menu entry does not point at the installed Sorvel.exe"
 
+# The guide's entry: its target is the installed guide. Its name is not ASCII: Wine writes the
+# full path in the prefix's ANSI code page (the name as question marks) and the name itself in
+# UTF-16 among the path's items; Windows writes the full path in UTF-16 too.
+guide_target=$(python3 - "$guide_shortcut" <<'PY'
+import re, sys
+data = open(sys.argv[1], "rb").read()
+if "使用说明.html".encode("utf-16-le") not in data:
+    sys.exit(0)  # prints nothing: no entry for the guide
+for start in (0, 1):
+    text = data[start:len(data) - (len(data) - start) % 2].decode("utf-16-le", "replace")
+    found = re.findall(r"[A-Za-z]:\\[^\x00-\x1f\ufffd]*?使用说明\.html", text)
+    if found:
+        print(found[0])
+        sys.exit(0)
+found = re.findall(rb"[A-Za-z]:\\[\x20-\xff]*?\.html", data)
+print(found[0].decode("latin-1") if found else "")
+PY
+)
+echo "the guide's Start-menu entry's target: $guide_target"
+[[ "$guide_target" == *'\AppData\Local\Programs\Sorvel\'*'.html' ]] ||
+  Fail "the guide's Start-menu entry does not point at the installed guide"
+
 Step "Sorvel.exe started through the Start-menu entry"
 wine start /unix "$shortcut"
 WaitForWindow "Sorvel" || Fail "the installed Sorvel.exe showed no window"
@@ -208,6 +261,7 @@ left=$(cd "$install_dir" && ls -A)
 [ "$left" = "Config.ini" ] || Fail "after the uninstall the folder holds: $left"
 cmp -s "$install_dir/Config.ini" "$wine_work/Config.ini.before" || Fail "Config.ini was changed"
 [ ! -e "$shortcut" ] || Fail "the Start-menu entry is still there"
+[ ! -e "$guide_shortcut" ] || Fail "the guide's Start-menu entry is still there"
 if wine reg query "$uninstall_key" >/dev/null 2>&1; then
   Fail "the installed programs' entry is still there"
 fi
@@ -222,6 +276,17 @@ unzip -l "$dist/$zip_file"
 portable="$wine_work/zip/Sorvel-${version}"
 [ -f "$portable/Sorvel.exe" ] && [ -f "$portable/README.txt" ] || Fail "the zip lacks a file"
 grep -q "Sorvel ${version}" "$portable/README.txt" || Fail "the read-me names no version"
+cmp -s "$portable/$guide_name" "$root/build-windows/src/win/$guide_name" ||
+  Fail "the zip holds no user guide as built"
+cmp -s "$portable/COPYING.txt" <(windows_text COPYING) || Fail "the zip holds no licence"
+cmp -s "$portable/THIRD-PARTY-NOTICES.txt" <(windows_text THIRD-PARTY-NOTICES.txt) ||
+  Fail "the zip holds no third-party notices"
+# Windows' own unpacking reads a name as UTF-8 only when the zip says so.
+python3 - "$dist/$zip_file" <<'PY' || Fail "the zip does not mark the guide's name as UTF-8"
+import sys, zipfile
+entries = [e for e in zipfile.ZipFile(sys.argv[1]).infolist() if e.filename.endswith("使用说明.html")]
+sys.exit(0 if entries and all(e.flag_bits & 0x800 for e in entries) else 1)
+PY
 (cd "$portable" && wine Sorvel.exe) &
 WaitForWindow "Sorvel" || Fail "the zip's Sorvel.exe showed no window"
 wineserver -k

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "app/box_notices.h"
@@ -11,9 +13,11 @@
 #include "app/control_names.h"
 #include "app/kept_item_marks.h"
 #include "app/reason_lines.h"
+#include "app/user_guide.h"
 #include "app/window_texts.h"
 #include "config/baidu_account_config.h"
 #include "config/config.h"
+#include "config/config_location.h"
 #include "config/options.h"
 #include "config/usage_file.h"
 #include "jobs/job_texts.h"
@@ -574,6 +578,15 @@ void MainPresenter::TimerElapsed(int timer) {
     return;
   if (const ControlEntry* entry = FindControl(MainControls(), CopyButtonName(timer)))
     view_.SetControlText(entry->name, Utf16(entry->text));
+}
+
+void MainPresenter::GuideRequested() {
+  const std::optional<std::filesystem::path> guide = FindUserGuide(config::ProgramFolder());
+  if (!guide) {
+    view_.ShowMessage(Utf16(kUserGuideMissing));
+    return;
+  }
+  view_.OpenUrl(FileUrl(*guide));
 }
 
 void MainPresenter::ButtonClicked(std::string_view name) {

@@ -68,6 +68,9 @@ class MainPresenter final : public SettingsTarget, public HistorySource {
   // 历史: the list of kept presses, modal; returns when it has closed.
   void HistoryClicked();
   void TimerElapsed(int timer);
+  // F1: the user guide, opened by the desktop (the browser) from where the program was
+  // installed; a message says so when it is not there.
+  void GuideRequested();
   // The UI thread's turn to carry out what workers asked of the boxes.
   void BridgeWoken();
   // True while a key's shares, marks or 参考五 wait for typing to pause.

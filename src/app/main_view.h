@@ -67,6 +67,12 @@ class MainView {
   // puts the settings into force through `target`.
   virtual void OpenSettings(SettingsReason reason, SettingsTarget& target) = 0;
 
+  // Opens an address (UTF-8: a web or file: address) through app::OpenUrl with the desktop's
+  // or the shell's "open" as the system's opener.
+  virtual void OpenUrl(std::string_view url) = 0;
+  // A message box over the window with the program's name as its caption; returns when the
+  // user has closed it.
+  virtual void ShowMessage(std::u16string_view message) = 0;
   // Opens the 历史 list modally over this one (a HistoryList over `source`) and returns when it
   // has closed.
   virtual void OpenHistory(HistorySource& source) = 0;

@@ -32,6 +32,10 @@ inline constexpr char kEmptySourceNotice[] = "请先在此输入需要修改的�
 inline constexpr char kCredentialsMissingReason[] =
     "请先填写百度翻译开放平台的 APPID 和密钥，再点击修改。";
 
+// The message when F1 finds no user guide beside the program nor in its documentation folder.
+inline constexpr char kUserGuideMissing[] =
+    "找不到使用说明（使用说明.html）。请重新安装 Sorvel，或重新解压便携版的压缩包。";
+
 // "已保留 9 处": beside the source box (保留标签, under its counter) after a press that sent kept
 // items, which the source box underlines; the label stays clear of the text the user pasted.
 // Each of the user's terms the passage lacks is named once after it: "已保留 9 处；未找到的保留

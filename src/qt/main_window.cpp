@@ -1,10 +1,12 @@
 #include "qt/main_window.h"
 
 #include <QColor>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScrollBar>
@@ -13,11 +15,13 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolTip>
+#include <QUrl>
 
 #include "app/box_copy.h"
 #include "app/button_commands.h"
 #include "app/control_table.h"
 #include "app/source_notice_style.h"
+#include "app/url_opener.h"
 #include "app/window_texts.h"
 #include "qt/app_icon.h"
 #include "qt/control_builder.h"
@@ -88,6 +92,10 @@ void MainWindow::ConnectEvents() {
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
+  // F1 opens the user guide, also from a box; the settings window, modal, keeps its keys.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  help->setContext(Qt::WindowShortcut);
+  connect(help, &QShortcut::activated, this, [this] { presenter_->GuideRequested(); });
 }
 
 void MainWindow::BuildSourceNotice() {
@@ -196,6 +204,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::OpenSettings(app::SettingsReason reason, app::SettingsTarget& target) {
   SettingsWindow settings(target, this, reason);
   settings.exec();
+}
+
+void MainWindow::OpenUrl(std::string_view url) {
+  app::OpenUrl(
+      url, [](std::string_view address) { QDesktopServices::openUrl(QUrl(FromUtf8(address))); });
+}
+
+void MainWindow::ShowMessage(std::u16string_view message) {
+  QMessageBox::information(this, QString::fromUtf8(app::kProductName), ToQString(message));
 }
 
 void MainWindow::OpenHistory(app::HistorySource& source) {

@@ -50,6 +50,17 @@ bool HandleWindowKeys(MSG& message) {
     }
     return true;  // not translated, so no WM_CHAR follows
   }
+  if (message.message == WM_KEYDOWN && message.wParam == VK_F1) {
+    // Sent to the window as Windows sends it for F1, whichever control has the focus.
+    HELPINFO help{};
+    help.cbSize = sizeof help;
+    help.iContextType = HELPINFO_WINDOW;
+    help.iCtrlId = GetDlgCtrlID(message.hwnd);
+    help.hItemHandle = message.hwnd;
+    GetCursorPos(&help.MousePos);
+    SendMessageW(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    return true;
+  }
   // Tab, the arrows and the rest of a dialog's keyboard.
   return IsDialogMessageW(window, &message) != FALSE;
 }

@@ -3,7 +3,7 @@
 // closes the window whichever control has the focus; Enter goes to a multi-line box as a
 // line break, clicks a focused push button, and fires the window's default button (the id
 // its DM_GETDEFID answer gives) everywhere else; Tab and the arrows move the focus as in a
-// dialog.
+// dialog; F1 sends the window WM_HELP.
 
 #include <windows.h>
 

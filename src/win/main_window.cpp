@@ -1,6 +1,7 @@
 #include "win/main_window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/control_names.h"
 #include "app/control_table.h"
 #include "app/source_notice_style.h"
+#include "app/url_opener.h"
 #include "app/window_texts.h"
 #include "win/app_resources.h"
 #include "win/control_layout.h"
@@ -149,6 +151,10 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProcW(window, message, wParam, lParam);
     case DM_GETDEFID:
       return MAKELRESULT(app::DefaultButton(app::MainControls())->id, DC_HASDEFID);
+    case WM_HELP:  // F1, from any control (dialog_keys.cpp)
+      if (presenter_)
+        presenter_->GuideRequested();
+      return TRUE;
     case WM_GETMINMAXINFO: {
       const SIZE smallest = FirstOuterSize(WindowDpi(window), fifthResult_);
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{smallest.cx, smallest.cy};
@@ -430,6 +436,20 @@ LRESULT CALLBACK MainWindow::FollowBestOfTip(HWND box, UINT message, WPARAM wPar
 
 void MainWindow::OpenSettings(app::SettingsReason reason, app::SettingsTarget& target) {
   SettingsWindow::Open(window_, target, reason);
+}
+
+void MainWindow::OpenUrl(std::string_view url) {
+  app::OpenUrl(url, [](std::string_view address) {
+    // Whether a browser could be started is not examined.
+    const std::wstring wide = Wide(address);
+    ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  });
+}
+
+void MainWindow::ShowMessage(std::u16string_view message) {
+  const std::wstring text(WideView(message));
+  const std::wstring caption = Wide(app::kProductName);
+  MessageBoxW(window_, text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 void MainWindow::OpenHistory(app::HistorySource& source) {

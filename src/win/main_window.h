@@ -63,6 +63,8 @@ class MainWindow final : public app::MainView {
   void ApplyTheme(int style) override;
   void HideFifthResult() override;
   void OpenSettings(app::SettingsReason reason, app::SettingsTarget& target) override;
+  void OpenUrl(std::string_view url) override;
+  void ShowMessage(std::u16string_view message) override;
   void OpenHistory(app::HistorySource& source) override;
   void WakeForBridge() override;
 

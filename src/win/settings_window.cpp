@@ -108,6 +108,10 @@ LRESULT SettingsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       fonts_ = std::move(fonts);
       return 0;
     }
+    case WM_HELP:
+      // F1 opens the guide from the main window only; left alone, the request would reach
+      // the owner.
+      return TRUE;
     case WM_CLOSE:
       Close();  // Esc, the close box and the system menu: nothing is saved
       return 0;

@@ -271,7 +271,8 @@ TEST(ControlTable, TheSettingsWindowShowsTheVersionCMakeWasGiven) {
     const ControlTable table = SettingsControls(reason);
     const ControlEntry* line = FindControl(table, "版本标签");
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(std::string(line->text), std::string("Sorvel ") + SORVEL_PROJECT_VERSION);
+    EXPECT_EQ(std::string(line->text),
+              std::string("Sorvel ") + SORVEL_PROJECT_VERSION + " · GPL-3.0-or-later");
     EXPECT_EQ(line->font, FontRole::kShare);  // a small line, not a row of its own
     EXPECT_EQ(line->inside, nullptr);         // in its own place, apart from every group
   }

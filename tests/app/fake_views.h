@@ -45,6 +45,7 @@ class ProgramFolder {
   ProgramFolder(const ProgramFolder&) = delete;
   ProgramFolder& operator=(const ProgramFolder&) = delete;
 
+  std::filesystem::path Path() const { return folder_.Path(); }
   std::filesystem::path ConfigFile() const { return folder_ / "Config.ini"; }
   // Appends lines (UTF-8, CR LF added) to Config.ini.
   void Append(const std::string& lines) {
@@ -80,6 +81,8 @@ class FakeMainView final : public MainView {
   std::optional<std::u16string> clipboard;
   std::map<int, std::chrono::milliseconds> timers;
   std::vector<SettingsReason> settingsOpened;
+  std::vector<std::string> openedUrls;
+  std::vector<std::u16string> messages;
   int theme = 0;
   bool fifthResultHidden = false;
 
@@ -144,6 +147,8 @@ class FakeMainView final : public MainView {
     if (onSettings)
       onSettings(reason, target);
   }
+  void OpenUrl(std::string_view url) override { openedUrls.emplace_back(url); }
+  void ShowMessage(std::u16string_view message) override { messages.emplace_back(message); }
   void WakeForBridge() override {
     {
       std::lock_guard lock(mutex_);

@@ -17,9 +17,15 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QToolTip>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/control_table.h"
+#include "app/url_opener.h"
+#include "app/user_guide.h"
 #include "app/window_texts.h"
 #include "qt/control_builder.h"
 #include "qt/qt_text.h"
@@ -318,6 +324,24 @@ TEST_F(MainWindowTest, EnterInABoxIsALineBreakAndOnACopyButtonCopies) {
   QTest::keyClick(copy, Qt::Key_Return);
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copied"));
   EXPECT_EQ(window.Engine().CurrentJob(), 0u);
+}
+
+TEST_F(MainWindowTest, F1OpensTheGuideBesideTheProgramFromEveryKindOfControl) {
+  const std::filesystem::path guide = folder_.Folder() / std::u8string(u8"使用说明.html");
+  std::ofstream(guide) << "<html></html>";
+  std::vector<std::string> opened;
+  app::SetUrlOpener([&](std::string_view url) { opened.emplace_back(url); });
+  MainWindow window;
+  testing::ShowActive(window);
+  for (const char* name : {"编辑框1", "编辑框6", "按钮1"}) {
+    SCOPED_TRACE(name);
+    opened.clear();
+    auto* control = Child<QWidget>(window, Named(name));
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_F1);
+    EXPECT_EQ(opened, std::vector<std::string>{app::FileUrl(guide)});
+  }
+  app::SetUrlOpener([](std::string_view) {});
 }
 
 }  // namespace

@@ -7,8 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/control_table.h"
+#include "app/url_opener.h"
+#include "app/user_guide.h"
 #include "app/window_texts.h"
 #include "config/baidu_account_config.h"
 #include "win/dpi_scale.h"
@@ -360,6 +366,23 @@ TEST_F(MainWindowTest, EnterOnACopyButtonCopiesAndStartsNothing) {
   testing::PressKey(window.Control("按钮2"), VK_RETURN);
   EXPECT_EQ(testing::ClipboardText(), L"copied");
   EXPECT_EQ(window.Engine().CurrentJob(), 0u);
+}
+
+TEST_F(MainWindowTest, F1OpensTheGuideBesideTheProgramFromEveryKindOfControl) {
+  const std::filesystem::path guide =
+      folder_.ConfigFile().parent_path() / std::u8string(u8"使用说明.html");
+  std::ofstream(guide) << "<html></html>";
+  std::vector<std::string> opened;
+  app::SetUrlOpener([&](std::string_view url) { opened.emplace_back(url); });
+  MainWindow window;
+  ShowWindow(window.Handle(), SW_SHOW);
+  for (const char* name : {"编辑框1", "编辑框6", "按钮1"}) {
+    SCOPED_TRACE(name);
+    opened.clear();
+    testing::PressKey(window.Control(name), VK_F1);
+    EXPECT_EQ(opened, std::vector<std::string>{app::FileUrl(guide)});
+  }
+  app::SetUrlOpener([](std::string_view) {});
 }
 
 }  // namespace
