@@ -59,6 +59,15 @@ LIBRARIES = [
         "licenses": ["Zlib"],
     },
     {
+        "title": "SQLite",
+        "use": "The local store of presses and translations (Sorvel.db) in the Linux program. "
+               "Linked dynamically from Debian's libsqlite3-0 package; not yet part of "
+               "Sorvel.exe, which keeps no store.",
+        "package": "libsqlite3-0",
+        "files": ["*"],
+        "licenses": ["public-domain"],
+    },
+    {
         "title": "JSON for Modern C++ (nlohmann-json)",
         "use": "Reading Tencent Cloud's answers. Header-only: compiled into both programs from "
                "Debian's nlohmann-json3-dev.",
