@@ -96,7 +96,7 @@ void HistoryWindow::Open(HWND owner, app::HistorySource& source) {
 
 HistoryWindow::HistoryWindow(HWND owner, app::HistorySource& source)
     : owner_(owner), list_(*this, source) {
-  RegisterClassOnce(kClassName, &HistoryWindow::WindowProc);
+  RegisterClassOnce(kClassName, &ObjectWindowProc<HistoryWindow>);
   const std::wstring caption = Wide(app::kHistoryCaption);
   CreateWindowExW(0, kClassName, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                   kOuterSize.cx, kOuterSize.cy, owner, nullptr, GetModuleHandleW(nullptr),
@@ -152,20 +152,6 @@ HWND HistoryWindow::Control(std::string_view name) const {
       return GetDlgItem(window_, child.id);
   }
   return nullptr;
-}
-
-LRESULT CALLBACK HistoryWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* creating =
-        static_cast<HistoryWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
-    creating->window_ = window;
-  }
-  auto* self = reinterpret_cast<HistoryWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr)
-    return DefWindowProcW(window, message, wParam, lParam);
-  return self->OnMessage(message, wParam, lParam);
 }
 
 LRESULT HistoryWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

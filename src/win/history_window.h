@@ -38,7 +38,8 @@ class HistoryWindow final : public app::HistoryListView {
  private:
   HistoryWindow(HWND owner, app::HistorySource& source);
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename W>
+  friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   int SelectedRow() const;

@@ -73,7 +73,7 @@ SIZE FirstOuterSize(UINT dpi, bool fifthResult) {
 }  // namespace
 
 MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop) {
-  RegisterClassOnce(kClassName, &MainWindow::WindowProc);
+  RegisterClassOnce(kClassName, &ObjectWindowProc<MainWindow>);
   const SIZE firstOuter = FirstOuterSize(kLayoutDpi, true);
   const std::wstring caption = Wide(app::kProductName);
   CreateWindowExW(0, kClassName, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -108,19 +108,6 @@ MainWindow::~MainWindow() {
 
 HWND MainWindow::Control(std::string_view name) const {
   return ControlOf(window_, app::MainControls(), name);
-}
-
-LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* creating =
-        static_cast<MainWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
-    creating->window_ = window;
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr)
-    return DefWindowProcW(window, message, wParam, lParam);
-  return self->OnMessage(message, wParam, lParam);
 }
 
 LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -44,7 +44,7 @@ SettingsWindow::SettingsWindow(HWND owner, app::SettingsTarget& target, app::Set
     : owner_(owner), table_(app::SettingsControls(reason)), form_(*this, target) {
   const app::LayoutSize outer = app::SettingsOuterSize(reason);
   const SIZE outerSize{outer.width, outer.height};
-  RegisterClassOnce(kClassName, &SettingsWindow::WindowProc);
+  RegisterClassOnce(kClassName, &ObjectWindowProc<SettingsWindow>);
   // Owned by the main window, so it stays above it, with a taskbar button of its own.
   const std::wstring caption = Wide(app::kSettingsCaption);
   CreateWindowExW(WS_EX_APPWINDOW, kClassName, caption.c_str(), kStyle, CW_USEDEFAULT,
@@ -68,20 +68,6 @@ SettingsWindow::~SettingsWindow() {
 
 HWND SettingsWindow::Control(std::string_view name) const {
   return ControlOf(window_, table_, name);
-}
-
-LRESULT CALLBACK SettingsWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* creating = static_cast<SettingsWindow*>(
-        reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
-    creating->window_ = window;
-  }
-  auto* self = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr)
-    return DefWindowProcW(window, message, wParam, lParam);
-  return self->OnMessage(message, wParam, lParam);
 }
 
 LRESULT SettingsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

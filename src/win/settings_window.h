@@ -41,7 +41,8 @@ class SettingsWindow final : public app::SettingsView {
  private:
   SettingsWindow(HWND owner, app::SettingsTarget& target, app::SettingsReason reason);
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename W>
+  friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   HWND Control(std::string_view name) const;
 
