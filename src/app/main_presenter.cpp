@@ -391,6 +391,10 @@ bool MainPresenter::AwaitsTypingPause() const {
   return std::find(pendingRefresh_.begin(), pendingRefresh_.end(), true) != pendingRefresh_.end();
 }
 
+bool MainPresenter::JobSettled() const {
+  return !awaitingJob_ && !paraphraser_->Busy();
+}
+
 void MainPresenter::WriteBox(int box, std::u16string_view text) {
   // The program's own writes (a job's, a composition's, the waiting notice) are no typing:
   // their box is measured at once.

@@ -75,6 +75,9 @@ class MainPresenter final : public SettingsTarget, public HistorySource {
   void BridgeWoken();
   // True while a key's shares, marks or 参考五 wait for typing to pause.
   bool AwaitsTypingPause() const;
+  // True once the last press's job has ended and the UI thread has handled its end (参考五
+  // composed, the press handed to the store); a worker's last write alone is not that.
+  bool JobSettled() const;
   // What a tooltip over 参考五 says at the UTF-16 offset of its text: the result the sentence
   // there came from ("来自参考二"); empty where none did or after the user edited the box.
   std::u16string BestOfOriginAt(std::size_t offset) const;

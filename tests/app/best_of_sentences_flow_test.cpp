@@ -66,10 +66,7 @@ class BestOfSentencesFlowTest : public ::testing::Test {
   void RunJob(const std::string& source) {
     view_.Type(1, source);
     presenter_->ModifyClicked();
-    ASSERT_TRUE(view_.PumpUntil([&] { return !presenter_->Engine().Busy(); }));
-    // The end's wake may come after the last worker has gone.
-    view_.PumpUntil([&] { return view_.Box(kBestOf) != view_.Box(2) || view_.Box(2).empty(); },
-                    std::chrono::milliseconds(200));
+    ASSERT_TRUE(view_.PumpUntil([&] { return presenter_->JobSettled(); }));
   }
   std::string Origin(std::string_view piece) const {
     const std::size_t at = view_.boxes[kBestOf].find(U16(piece));

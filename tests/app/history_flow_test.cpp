@@ -89,12 +89,7 @@ class HistoryFlowTest : public ::testing::Test {
   void Press(const std::string& source) {
     view_->Type(1, source);
     presenter_->ModifyClicked();
-    ASSERT_TRUE(view_->PumpUntil([&] {
-      return !presenter_->Engine().Busy() &&
-             view_->Box(2) != U8(WindowText(services::WaitingNotice()));
-    }));
-    // The job's end is handled on the next turn of the UI thread.
-    view_->PumpUntil([] { return false; }, std::chrono::milliseconds(20));
+    ASSERT_TRUE(view_->PumpUntil([&] { return presenter_->JobSettled(); }));
     presenter_->Store();  // waits for the write
   }
   std::size_t Requests() const { return baidu_.RequestCount() + sogou_.RequestCount(); }

@@ -58,7 +58,7 @@ class KeptItemsFlowTest : public ::testing::Test {
         if (view_.Box(box).starts_with("正在进行云修改"))
           return false;
       }
-      return !presenter_->Engine().Busy();
+      return presenter_->JobSettled();
     });
   }
   std::vector<std::string> BaiduQueries() const {
@@ -206,7 +206,7 @@ TEST_F(KeptItemsFlowTest, AVersionThatLostAnItemSaysWhichAndStillShows) {
   // The next press clears the reason lines until its own versions arrive.
   presenter_->ModifyClicked();
   EXPECT_EQ(view_.Text(ReasonName(2)), "");
-  ASSERT_TRUE(view_.PumpUntil([&] { return !presenter_->Engine().Busy(); }));
+  ASSERT_TRUE(view_.PumpUntil([&] { return presenter_->JobSettled(); }));
   // The same passage again: where the build keeps a store, its answers come from the cache,
   // and the line beside the box says so before the reason line.
   const std::string cached =

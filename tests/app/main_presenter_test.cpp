@@ -52,7 +52,7 @@ class MainPresenterTest : public ::testing::Test {
     return *presenter_;
   }
   bool Idle() {
-    return view_.PumpUntil([&] { return !presenter_->Engine().Busy(); });
+    return view_.PumpUntil([&] { return presenter_->JobSettled(); });
   }
   std::string Counter(int box) const { return view_.Text(CounterName(box)); }
 

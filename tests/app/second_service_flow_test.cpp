@@ -62,7 +62,7 @@ class SecondServiceFlowTest : public ::testing::Test {
         if (view_.Box(i + 2) != expected[static_cast<std::size_t>(i)])
           return false;
       }
-      return !presenter_->Engine().Busy();
+      return presenter_->JobSettled();
     });
     if (filled)
       return ::testing::AssertionSuccess();
