@@ -34,6 +34,7 @@ std::span<const SettingsButton> SettingsButtons() {
       {settings_controls::kSaveButton, SettingsCommand::kSave},
       {settings_controls::kTencentKeysButton, SettingsCommand::kTencentKeys},
       {settings_controls::kCancelButton, SettingsCommand::kCancel},
+      {settings_controls::kClearHistoryButton, SettingsCommand::kClearHistory},
   };
   return kButtons;
 }

@@ -23,14 +23,14 @@ struct MainButton {
 std::span<const MainButton> MainButtons();
 std::optional<MainButton> MainButtonNamed(std::string_view name);
 
-enum class SettingsCommand { kApply, kSave, kTencentKeys, kCancel };
+enum class SettingsCommand { kApply, kSave, kTencentKeys, kCancel, kClearHistory };
 
 struct SettingsButton {
   std::string_view name;
   SettingsCommand command;
 };
 
-// 按钮1 一键申请, 按钮2 保存设置, 按钮3 获取腾讯云密钥, 按钮4 取消.
+// 按钮1 一键申请, 按钮2 保存设置, 按钮3 获取腾讯云密钥, 按钮4 取消, 按钮5 清空历史.
 std::span<const SettingsButton> SettingsButtons();
 std::optional<SettingsCommand> SettingsCommandOf(std::string_view name);
 

@@ -25,10 +25,12 @@ inline constexpr char kSecretKeyField[] = "编辑框5";
 inline constexpr char kTencentUseLine[] = "标签9";
 inline constexpr char kKeepTermsField[] = "编辑框6";
 inline constexpr char kKeepTechnicalBox[] = "复选框2";
+inline constexpr char kHistoryBox[] = "复选框3";
 inline constexpr char kApplyButton[] = "按钮1";
 inline constexpr char kSaveButton[] = "按钮2";
 inline constexpr char kTencentKeysButton[] = "按钮3";
 inline constexpr char kCancelButton[] = "按钮4";
+inline constexpr char kClearHistoryButton[] = "按钮5";
 }  // namespace settings_controls
 
 }  // namespace sorvel::app

@@ -110,8 +110,8 @@ constexpr int kBaiduRows = 5;  // APPID; KEY, 显示, 一键申请; edition; bey
 constexpr int kBaiduTop = kTitleTop + kRowHeight + kGroupGap;
 constexpr int kSecondRows = 4;  // service; SecretId; SecretKey, 显示, 获取腾讯云密钥; use
 constexpr int kSecondTop = kBaiduTop + GroupHeight(kBaiduRows) + kGroupGap;
-// 保留词语; a row left for its one-line hint; 自动保留…. The history rows come below them.
-constexpr int kKeepRows = 3;
+// 保留词语; a row left for its one-line hint; 自动保留…; 保存历史记录 with 清空历史 beside it.
+constexpr int kKeepRows = 4;
 constexpr int kKeepTop = kSecondTop + GroupHeight(kSecondRows) + kGroupGap;
 constexpr int kBottomLineTop = kKeepTop + GroupHeight(kKeepRows) + kWindowMargin;
 constexpr int kBottomButtonWidth = 90;
@@ -140,6 +140,10 @@ constexpr LayoutRect RowButton(int row) {
 }
 constexpr LayoutRect Line(int row) {
   return At(kCaptionLeft, RowTop(row), kLineWidth, kRowHeight);
+}
+// A check box with a row button to its right.
+constexpr LayoutRect HalfLine(int row) {
+  return At(kCaptionLeft, RowTop(row), kRowButtonLeft - 4 - kCaptionLeft, kRowHeight);
 }
 constexpr LayoutRect Group(int top, int rows) {
   return At(kGroupBoxLeft, top, kGroupBoxWidth, GroupHeight(rows));
@@ -182,6 +186,8 @@ const ControlEntry kSettingsControls[] = {
     {"编辑框6", 106, kField, "分组框3", Field(0), "", kGui},
     {"标签11", 312, kLeftLabel, "分组框3", Field(1), kKeepTermsHint, kShare},
     {"复选框2", 602, kCheckBox, "分组框3", Line(2), "自动保留英文、数字、引用和公式", kGui},
+    {"复选框3", 603, kCheckBox, "分组框3", HalfLine(3), "保存历史记录", kGui},
+    {"按钮5", 205, kButton, "分组框3", RowButton(3), "清空历史", kGui},
     // The bottom line: the program's version, small, at the left; the buttons at the right.
     {"版本标签", 311, kLeftLabel, nullptr,
      At(kGroupBoxLeft + kCaptionLeft, kBottomLineTop + 4, kSaveLeft - 30, kBottomButtonHeight - 8),

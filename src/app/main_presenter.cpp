@@ -4,7 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "app/box_notices.h"
@@ -63,6 +65,28 @@ jobs::JobSettings SettingsFromConfig(std::shared_ptr<services::SecondServiceStor
        {stored.secretId, stored.secretKey}});
   settings.secondService = std::move(second);
   return settings;
+}
+
+// Empties the store file that no store of this run has open. True when nothing is kept in it
+// afterwards: also when there is no file at all.
+bool ClearStoreFile(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::exists(file, error))
+    return !error;
+  store::OpenReport report;
+  const std::unique_ptr<store::LocalStore> store =
+      store::LocalStore::Open(file, store::StoreOptions{}, &report);
+  if (!store || !store->Clear())
+    return false;
+  // A broken file was renamed aside on the way: the texts in it go too.
+  if (report.setAside.empty())
+    return true;
+  for (const char* journal : {"-wal", "-shm"}) {
+    std::filesystem::path part = report.setAside;
+    part += journal;
+    std::filesystem::remove(part, error);
+  }
+  return std::filesystem::remove(report.setAside, error) && !error;
 }
 
 }  // namespace
@@ -210,6 +234,7 @@ void MainPresenter::RecordPress() {
   press.source = CoreText(view_.BoxText(kSourceBox));
   // Only a press that produced versions is kept: not one that ended in notices only.
   bool anyVersion = false;
+  std::array<std::string, store::kStoredVersions> reasons;
   for (int box = kFirstResultBox; box <= kBestOfSentencesBox; ++box) {
     const std::u16string text = view_.BoxText(box);
     if (box <= kLastVersionBox && !text.empty() && !IsBoxNotice(text))
@@ -217,7 +242,9 @@ void MainPresenter::RecordPress() {
     const auto index = static_cast<std::size_t>(box - kFirstResultBox);
     press.versions[index] = CoreText(text);
     press.shares[index] = shares_[static_cast<std::size_t>(box)];
+    reasons[index] = text::Utf16ToUtf8(reasons_[static_cast<std::size_t>(box)]);
   }
+  press.reasons = std::move(reasons);
   if (!anyVersion)
     return;
   press.services = secondService_->Get().service == services::SecondService::kTencent
@@ -251,16 +278,27 @@ void MainPresenter::RestorePress(const store::PressRecord& press) {
     paraphraser_->StopCurrent();
     awaitingJob_ = false;
   }
-  // The versions first, without composing; the source then measures them all and composes
+  // The lines beside the versions first: 参考五's composition weighs a version by them. A
+  // press kept without them shows none (what is beside the boxes now belongs to another).
+  for (int box = kFirstResultBox; box <= kLastVersionBox; ++box) {
+    const auto index = static_cast<std::size_t>(box - kFirstResultBox);
+    SetReason(box, press.reasons ? Utf16((*press.reasons)[index]) : std::u16string());
+  }
+  // The versions next, without composing; the source then measures them all and composes
   // 参考五, which then takes what it held.
   restoring_ = true;
   for (int box = kFirstResultBox; box <= kLastVersionBox; ++box)
     WriteBox(box, WindowText(press.versions[static_cast<std::size_t>(box - kFirstResultBox)]));
   restoring_ = false;
   WriteBox(kSourceBox, WindowText(press.source));
-  if (bestOfSentences_)
+  if (bestOfSentences_) {
     WriteBox(kBestOfSentencesBox,
              WindowText(press.versions[kBestOfSentencesBox - kFirstResultBox]));
+    // 参考五's line as it was shown; without one stored, the composition's own stands.
+    if (press.reasons)
+      SetReason(kBestOfSentencesBox,
+                Utf16((*press.reasons)[kBestOfSentencesBox - kFirstResultBox]));
+  }
   std::vector<text::SharedRun> runs;
   for (const store::KeptRun& run : press.keptRuns)
     runs.push_back({run.start, run.end});
@@ -294,8 +332,15 @@ bool MainPresenter::RemoveHistory(std::int64_t id) {
 }
 
 bool MainPresenter::ClearHistory() {
-  store::LocalStore* store = Store();
-  return store && store->Clear();
+  // The store of this run, also when history was switched off since: presses still being
+  // written go first.
+  if (recorder_)
+    recorder_->Flush();
+  if (store_)
+    return store_->Clear();
+  // No store open (history off, or none could be had): what earlier runs kept is still in
+  // the file, if there is one.
+  return ClearStoreFile(store::StoreFilePath());
 }
 
 void MainPresenter::ApplyHistoryKept(bool keep) {

@@ -97,11 +97,12 @@ class MainPresenter final : public SettingsTarget, public HistorySource {
   std::vector<store::PressSummary> ListHistory(std::string_view search) override;
   bool RestoreHistory(std::int64_t id) override;
   bool RemoveHistory(std::int64_t id) override;
-  // Every press and every kept translation, and the store file's free pages.
+  // Every press and every kept translation, and the store file's free pages; with history
+  // off too (the settings' 清空历史), what earlier runs kept in the file beside Config.ini.
   bool ClearHistory() override;
   // Whether presses and translations are kept from now on (the settings' 保存历史记录; the
   // caller saves [Options] History). Off: nothing more is written or read.
-  void ApplyHistoryKept(bool keep);
+  void ApplyHistoryKept(bool keep) override;
   bool HistoryKept() const { return historyOn_; }
   // The store in use; null when history is off or no store could be had. Waits for the presses
   // still being written.

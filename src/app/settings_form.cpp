@@ -10,6 +10,7 @@
 #include "app/control_names.h"
 #include "app/control_table.h"
 #include "app/keep_rows.h"
+#include "app/privacy_rows.h"
 #include "app/second_service_rows.h"
 #include "app/window_texts.h"
 #include "config/save_notice.h"
@@ -41,6 +42,7 @@ void SettingsForm::Load() {
   LoadBaiduAccountRows(view_, target_);
   LoadSecondServiceRows(view_);
   LoadKeepRows(view_);
+  LoadPrivacyRows(view_);
   // Secrets open hidden: someone may be looking over the user's shoulder.
   const ControlTable controls = SettingsControls();
   for (const ControlEntry& control : controls) {
@@ -77,15 +79,21 @@ void SettingsForm::SaveClicked() {
     const bool useTencent = choice.service == services::SecondService::kTencent;
 
     const text::KeepRules keep = ReadKeepRows(view_);
+    const bool history = ReadPrivacyRows(view_);
 
     // One replacement of Config.ini for the whole window.
-    const config::SaveResult saved = config::SaveWindowSettings(
-        {settings, account, {useTencent, choice.tencent.secretId, choice.tencent.secretKey}, keep});
+    const config::SaveResult saved =
+        config::SaveWindowSettings({settings,
+                                    account,
+                                    {useTencent, choice.tencent.secretId, choice.tencent.secretKey},
+                                    keep,
+                                    history});
     // In force whether or not they reached the file.
     target_.ApplySettings(settings);     // the next request of any worker uses these
     target_.ApplyBaiduAccount(account);  // the next leg uses these, and the pacer at once
     target_.ApplySecondService(choice);  // the next job started uses these
     target_.ApplyKeepRules(keep);        // the next press keeps what the rows say
+    target_.ApplyHistoryKept(history);   // the next press is kept, or not
     if (!saved)
       notice = config::SaveFailureNotice(saved);
   } catch (const std::bad_alloc&) {
@@ -126,6 +134,9 @@ void SettingsForm::ButtonClicked(std::string_view name) {
     case SettingsCommand::kCancel:
       CancelClicked();
       break;
+    case SettingsCommand::kClearHistory:
+      ClearHistoryClicked();
+      break;
   }
 }
 
@@ -135,6 +146,10 @@ void SettingsForm::TencentKeysClicked() {
 
 void SettingsForm::CancelClicked() {
   view_.CloseUnsaved();
+}
+
+void SettingsForm::ClearHistoryClicked() {
+  ClearKeptHistory(view_, target_);
 }
 
 }  // namespace sorvel::app

@@ -25,6 +25,10 @@ class SettingsTarget {
   virtual void ApplyBaiduAccount(const config::BaiduAccountSettings& /*account*/) {}
   // What must come back from the round trips as typed: the next press keeps it.
   virtual void ApplyKeepRules(const text::KeepRules& /*rules*/) {}
+  // Whether presses and translations are kept from now on ([Options] History, just saved).
+  virtual void ApplyHistoryKept(bool /*keep*/) {}
+  // 清空历史: every kept press and translation removed at once; false when they could not be.
+  virtual bool ClearHistory() { return false; }
   // This month's use of the services, read afresh from Config.ini (other copies of the
   // program count there too) with what this copy has not saved yet; by default what
   // Config.ini holds for this month (Beijing time).
@@ -49,6 +53,11 @@ class SettingsView {
   virtual void ShowSecret(std::string_view field, bool shown) = 0;
   // A message box over the settings window; returns when the user has closed it.
   virtual void ShowWarning(std::u16string_view message) = 0;
+  // A message box over the settings window that tells what was done.
+  virtual void ShowInformation(std::u16string_view message) = 0;
+  // A question box over the settings window, answered yes or no (no is the default button, so
+  // that Enter and Esc change nothing); true for yes.
+  virtual bool AskYesNo(std::u16string_view question) = 0;
   // The address in the user's default browser; whether one could be started is not examined.
   virtual void OpenUrl(std::string_view url) = 0;
   // Closes the settings window once the event being handled has returned.
@@ -82,6 +91,9 @@ class SettingsForm {
   void TencentKeysClicked();
   // 取消: the window closes as Esc closes it, saving nothing and changing nothing.
   void CancelClicked();
+  // 清空历史: asks first; then every kept press and translation goes at once, whether or not
+  // the window is saved, and a message says whether it worked. The window stays open.
+  void ClearHistoryClicked();
 
  private:
   std::string Field(std::string_view name) const;

@@ -61,6 +61,10 @@ inline constexpr char kHistoryClearButton[] = "清空按钮";
 inline constexpr char kHistoryEmpty[] = "还没有历史记录。";
 inline constexpr char kHistoryNoMatch[] = "没有原文包含该内容的记录。";
 inline constexpr char kHistoryClearQuestion[] = "确定清空全部历史记录吗？清空后无法恢复。";
+// What the settings window's 清空历史 says once it has done its work, or could not.
+inline constexpr char kHistoryClearedNotice[] = "历史记录已全部清空。";
+inline constexpr char kHistoryNotClearedNotice[] =
+    "历史记录未能清空（历史文件无法打开或写入）。请关闭其他正在运行的 Sorvel 后再试。";
 // "共 12 条": the line under the list when it shows presses.
 std::string HistoryCountText(std::size_t count);
 // Over the source box: after a press whose history could not be written (a folder that

@@ -1,11 +1,14 @@
 #include "config/options.h"
 
+#include <array>
 #include <charconv>
 #include <string>
 #include <system_error>
 
 #include "config/config_location.h"
 #include "config/profile_file.h"
+#include "config/save_entries.h"
+#include "config/settings_entries.h"
 
 namespace sorvel::config {
 
@@ -48,6 +51,18 @@ bool LoadHistory() {
 
 bool LoadHistory(const std::filesystem::path& file) {
   return ReadProfileString(file, "Options", "History") != "0";
+}
+
+ProfileEntry HistoryEntry(bool keep) {
+  return {"Options", "History", keep ? "1" : "0"};
+}
+
+SaveResult SaveHistory(bool keep) {
+  return SaveEntries([&] { return std::array<ProfileEntry, 1>{HistoryEntry(keep)}; });
+}
+
+SaveResult SaveHistory(const std::filesystem::path& file, bool keep) {
+  return SaveEntries(file, [&] { return std::array<ProfileEntry, 1>{HistoryEntry(keep)}; });
 }
 
 }  // namespace sorvel::config

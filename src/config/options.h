@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "config/config.h"
+
 namespace sorvel::config {
 
 // How many consecutive characters a result must share with its source before the window
@@ -33,5 +35,9 @@ bool LoadBestOfSentences(const std::filesystem::path& file);
 // value 0 turns it off: then nothing is written to the store and nothing read from it.
 bool LoadHistory();
 bool LoadHistory(const std::filesystem::path& file);
+// Writes History=1 or History=0 and nothing else, keeping every other line of the file; where
+// and how, and what the result says, as for SaveConfig.
+SaveResult SaveHistory(bool keep);
+SaveResult SaveHistory(const std::filesystem::path& file, bool keep);
 
 }  // namespace sorvel::config

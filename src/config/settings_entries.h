@@ -19,6 +19,9 @@ std::optional<std::array<ProfileEntry, 3>> SecondServiceEntries(
     const SecondServiceSettings& second);
 // The switch and the user's terms joined by "；"; nullopt as above.
 std::optional<std::array<ProfileEntry, 2>> KeepEntries(const text::KeepRules& rules);
+// [Options] History: whether presses and translations are kept (plain ASCII: always
+// convertible).
+ProfileEntry HistoryEntry(bool keep);
 // The edition and the guard (plain ASCII: always convertible).
 std::array<ProfileEntry, 2> BaiduAccountEntries(const BaiduAccountSettings& account);
 

@@ -21,6 +21,7 @@ std::optional<std::vector<ProfileEntry>> WindowEntries(const WindowSettings& val
     entries.push_back(entry);
   entries.insert(entries.end(), second->begin(), second->end());
   entries.insert(entries.end(), keep->begin(), keep->end());
+  entries.push_back(HistoryEntry(values.history));
   return entries;
 }
 

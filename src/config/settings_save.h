@@ -13,6 +13,7 @@ struct WindowSettings {
   BaiduAccountSettings account;  // the edition and the guard
   SecondServiceSettings second;  // the second service and its keys (the region is not written)
   text::KeepRules keep;          // what must come back from the round trips as typed
+  bool history = true;           // whether presses and translations are kept
 };
 
 // Writes every value of the window, keeping every other line of the file, in one atomic,

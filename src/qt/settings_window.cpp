@@ -91,6 +91,16 @@ void SettingsWindow::ShowWarning(std::u16string_view message) {
   QMessageBox::warning(this, windowTitle(), ToQString(message));
 }
 
+void SettingsWindow::ShowInformation(std::u16string_view message) {
+  QMessageBox::information(this, windowTitle(), ToQString(message));
+}
+
+bool SettingsWindow::AskYesNo(std::u16string_view question) {
+  return QMessageBox::question(this, windowTitle(), ToQString(question),
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
 void SettingsWindow::OpenUrl(std::string_view url) {
   app::OpenUrl(
       url, [](std::string_view address) { QDesktopServices::openUrl(QUrl(FromUtf8(address))); });

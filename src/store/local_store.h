@@ -22,7 +22,7 @@
 namespace sorvel::store {
 
 inline constexpr char kStoreFileName[] = "Sorvel.db";
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 inline constexpr std::size_t kPressBound = 1000;
 inline constexpr std::int64_t kCacheDays = 30;
 

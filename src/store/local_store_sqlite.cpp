@@ -47,6 +47,13 @@ const char* const kMigrations[] = {
     " time INTEGER NOT NULL,"
     " PRIMARY KEY(service, direction, digest));"
     "CREATE INDEX translations_by_time ON translations(time);",
+    // 1 -> 2: the lines beside the versions. NULL in the presses kept before: they had none
+    // stored, which is not the same as none shown.
+    "ALTER TABLE presses ADD COLUMN reason1 TEXT;"
+    "ALTER TABLE presses ADD COLUMN reason2 TEXT;"
+    "ALTER TABLE presses ADD COLUMN reason3 TEXT;"
+    "ALTER TABLE presses ADD COLUMN reason4 TEXT;"
+    "ALTER TABLE presses ADD COLUMN reason5 TEXT;",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
@@ -75,6 +82,11 @@ class Statement {
                           SQLITE_TRANSIENT);
     return *this;
   }
+  Statement& BindNull(int index) {
+    if (statement_)
+      sqlite3_bind_null(statement_, index);
+    return *this;
+  }
   Statement& Bind(int index, std::int64_t value) {
     if (statement_)
       sqlite3_bind_int64(statement_, index, value);
@@ -89,6 +101,7 @@ class Statement {
     return bytes ? std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size))
                  : std::string();
   }
+  bool IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
   std::int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
 
  private:
@@ -316,14 +329,21 @@ std::optional<std::int64_t> SqliteStore::AddPress(const PressRecord& press) {
   Statement insert(db_,
                    "INSERT INTO presses(time, source, first_line, version1, version2, version3,"
                    " version4, version5, share1, share2, share3, share4, share5, services,"
-                   " edition, kept_runs) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11,"
-                   " ?12, ?13, ?14, ?15, ?16)");
+                   " edition, kept_runs, reason1, reason2, reason3, reason4, reason5)"
+                   " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15,"
+                   " ?16, ?17, ?18, ?19, ?20, ?21)");
   insert.Bind(1, press.time).Bind(2, press.source).Bind(3, FirstLineOf(press.source));
   for (int k = 0; k < static_cast<int>(kStoredVersions); ++k) {
     insert.Bind(4 + k, press.versions[static_cast<std::size_t>(k)]);
     insert.Bind(9 + k, std::int64_t{press.shares[static_cast<std::size_t>(k)]});
   }
   insert.Bind(14, press.services).Bind(15, press.edition).Bind(16, RunsText(press.keptRuns));
+  for (int k = 0; k < static_cast<int>(kStoredVersions); ++k) {
+    if (press.reasons)
+      insert.Bind(17 + k, (*press.reasons)[static_cast<std::size_t>(k)]);
+    else
+      insert.BindNull(17 + k);
+  }
   bool ok = insert.Run();
   const std::int64_t id = sqlite3_last_insert_rowid(db_);
   if (ok) {
@@ -359,12 +379,18 @@ std::optional<PressRecord> SqliteStore::ReadPress(const char* sql, std::int64_t 
   press.services = read.Text(13);
   press.edition = read.Text(14);
   press.keptRuns = RunsOf(read.Text(15));
+  if (!read.IsNull(16)) {
+    press.reasons.emplace();
+    for (int k = 0; k < static_cast<int>(kStoredVersions); ++k)
+      (*press.reasons)[static_cast<std::size_t>(k)] = read.Text(16 + k);
+  }
   return press;
 }
 
 #define SORVEL_PRESS_COLUMNS                                                                   \
   "SELECT id, time, source, version1, version2, version3, version4, version5, share1, share2," \
-  " share3, share4, share5, services, edition, kept_runs FROM presses "
+  " share3, share4, share5, services, edition, kept_runs, reason1, reason2, reason3, reason4," \
+  " reason5 FROM presses "
 
 std::optional<PressRecord> SqliteStore::LatestPress() {
   return ReadPress(SORVEL_PRESS_COLUMNS "WHERE id >= ?1 ORDER BY id DESC LIMIT 1", 0);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct PressRecord {
   std::string services;                                         // e.g. "百度+搜狗"
   std::string edition;                                          // the Baidu edition's setting value
   std::vector<KeptRun> keptRuns;
+  // The line beside each version (未能保留：…, 来自历史，未计费), in box order; none for a press
+  // kept by a version of the program that did not keep them.
+  std::optional<std::array<std::string, kStoredVersions>> reasons;
   friend bool operator==(const PressRecord&, const PressRecord&) = default;
 };
 

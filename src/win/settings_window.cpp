@@ -147,6 +147,19 @@ void SettingsWindow::ShowWarning(std::u16string_view message) {
   MessageBoxW(window_, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
 }
 
+void SettingsWindow::ShowInformation(std::u16string_view message) {
+  const std::wstring text(WideView(message));
+  const std::wstring caption = Wide(app::kSettingsCaption);
+  MessageBoxW(window_, text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+bool SettingsWindow::AskYesNo(std::u16string_view question) {
+  const std::wstring text(WideView(question));
+  const std::wstring caption = Wide(app::kSettingsCaption);
+  return MessageBoxW(window_, text.c_str(), caption.c_str(),
+                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 void SettingsWindow::OpenUrl(std::string_view url) {
   app::OpenUrl(url, [](std::string_view address) {
     // Whether a browser could be started is not examined.

@@ -35,6 +35,8 @@ class SettingsWindow final : public app::SettingsView {
   void SetChecked(std::string_view name, bool checked) override;
   void ShowSecret(std::string_view field, bool shown) override;
   void ShowWarning(std::u16string_view message) override;
+  void ShowInformation(std::u16string_view message) override;
+  bool AskYesNo(std::u16string_view question) override;
   void OpenUrl(std::string_view url) override;
   void Close() override;
 

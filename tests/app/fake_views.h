@@ -195,6 +195,9 @@ class FakeSettingsView final : public SettingsView {
   std::map<std::string, bool, std::less<>> checks;
   std::map<std::string, bool, std::less<>> secretsShown;  // by field, as ShowSecret last set it
   std::vector<std::string> warnings;
+  std::vector<std::string> informations;
+  std::vector<std::string> questions;
+  bool answerYes = false;  // how the user answers a question box
   std::vector<std::string> openedUrls;
   bool closed = false;
   bool closedUnsaved = false;
@@ -232,6 +235,13 @@ class FakeSettingsView final : public SettingsView {
     secretsShown.insert_or_assign(std::string(field), shown);
   }
   void ShowWarning(std::u16string_view message) override { warnings.push_back(U8(message)); }
+  void ShowInformation(std::u16string_view message) override {
+    informations.push_back(U8(message));
+  }
+  bool AskYesNo(std::u16string_view question) override {
+    questions.push_back(U8(question));
+    return answerYes;
+  }
   void OpenUrl(std::string_view url) override { openedUrls.emplace_back(url); }
   void Close() override { closed = true; }
   void CloseUnsaved() override { closedUnsaved = true; }

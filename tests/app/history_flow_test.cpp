@@ -17,10 +17,13 @@
 #include <vector>
 
 #include "app/box_text.h"
+#include "app/control_names.h"
 #include "app/history_list.h"
 #include "app/main_presenter.h"
+#include "app/settings_form.h"
 #include "app/window_texts.h"
 #include "config/baidu_account_config.h"
+#include "config/options.h"
 #include "config/profile_file.h"
 #include "fake_views.h"
 #include "jobs/job_texts.h"
@@ -276,6 +279,154 @@ TEST_F(HistoryFlowTest, ALockedStoreCostsThePressItsHistoryOnlyAndSaysSo) {
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_TRUE(presenter_->ListHistory("").empty());
+}
+
+// The lines beside the versions are kept with the press: the next start and 恢复 show them as
+// they were, and a restored press without any clears what another press left there.
+TEST_F(HistoryFlowTest, TheLinesBesideTheVersionsComeBackWithThePress) {
+  MainPresenter& presenter = Open();
+  Press("第一次修改的段落。");
+  Press("第一次修改的段落。");  // answered from the cache: each version says so beside it
+  std::array<std::string, 7> lines;
+  for (int box = 2; box <= 6; ++box)
+    lines[static_cast<std::size_t>(box)] = view_->Text(ReasonName(box));
+  for (int box = 2; box <= 5; ++box)
+    ASSERT_EQ(lines[static_cast<std::size_t>(box)], jobs::FromHistoryLine()) << box;
+
+  // 恢复 of the first press: it had nothing beside its versions.
+  const auto presses = presenter.ListHistory("");
+  ASSERT_EQ(presses.size(), 2u);
+  ASSERT_TRUE(presenter.RestoreHistory(presses[1].id));
+  for (int box = 2; box <= 6; ++box)
+    EXPECT_EQ(view_->Text(ReasonName(box)), "") << box;
+
+  // The next start shows the last press with its lines.
+  const std::size_t sent = Requests();
+  Open();
+  for (int box = 2; box <= 6; ++box)
+    EXPECT_EQ(view_->Text(ReasonName(box)), lines[static_cast<std::size_t>(box)]) << box;
+  EXPECT_EQ(presenter_->Reason(2), U16(jobs::FromHistoryLine()));
+  EXPECT_EQ(Requests(), sent);
+}
+
+// 保存历史记录 shows [Options] History, saves it and puts it into force at once; 取消 leaves it.
+TEST_F(HistoryFlowTest, TheSettingsHistoryBoxShowsSavesAndPutsKeepingIntoForce) {
+  MainPresenter& presenter = Open();
+  Press("打开设置前的段落。");
+  const auto untick = [](SettingsReason, SettingsTarget& target) {
+    testing::FakeSettingsView settings;
+    SettingsForm form(settings, target);
+    form.Load();
+    EXPECT_TRUE(settings.Checked(settings_controls::kHistoryBox));
+    settings.SetChecked(settings_controls::kHistoryBox, false);
+    form.ButtonClicked(settings_controls::kCancelButton);
+    EXPECT_TRUE(settings.closedUnsaved);
+  };
+  view_->onSettings = untick;
+  presenter.SettingsClicked();
+  EXPECT_TRUE(presenter.HistoryKept());
+  EXPECT_TRUE(config::LoadHistory());
+
+  view_->onSettings = [](SettingsReason, SettingsTarget& target) {
+    testing::FakeSettingsView settings;
+    SettingsForm form(settings, target);
+    form.Load();
+    settings.SetChecked(settings_controls::kHistoryBox, false);
+    form.SaveClicked();
+    EXPECT_TRUE(settings.warnings.empty());
+    EXPECT_TRUE(settings.closed);
+  };
+  presenter.SettingsClicked();
+  EXPECT_FALSE(config::LoadHistory());
+  EXPECT_EQ(config::ReadProfileString(folder_.ConfigFile(), "Options", "History"), "0");
+  EXPECT_FALSE(presenter.HistoryKept());
+  Press("关闭历史以后的段落。");
+  Press("关闭历史以后的段落。");
+  EXPECT_EQ(baidu_.RequestCount(), 9u);  // nothing read from the cache either
+  presenter.ShutDown();
+  EXPECT_FALSE(AnyFileHolds(folder_.Path(), "关闭历史以后"));
+
+  // The next start keeps nothing either, until the box is ticked again.
+  MainPresenter& again = Open();
+  EXPECT_FALSE(again.HistoryKept());
+  view_->onSettings = [](SettingsReason, SettingsTarget& target) {
+    testing::FakeSettingsView settings;
+    SettingsForm form(settings, target);
+    form.Load();
+    EXPECT_FALSE(settings.Checked(settings_controls::kHistoryBox));
+    settings.SetChecked(settings_controls::kHistoryBox, true);
+    form.SaveClicked();
+  };
+  again.SettingsClicked();
+  EXPECT_TRUE(config::LoadHistory());
+  EXPECT_TRUE(again.HistoryKept());
+  Press("重新保存历史的段落。");
+  const auto kept = again.ListHistory("");
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_NE(kept[0].firstLine.find("重新保存历史"), std::string::npos);
+  EXPECT_NE(kept[1].firstLine.find("打开设置前"), std::string::npos);
+}
+
+// 清空历史 asks first: 否 leaves everything; 是 removes every press and translation, says so,
+// and the window stays open. A store another copy holds too long says it could not.
+TEST_F(HistoryFlowTest, TheSettingsClearButtonAsksThenClearsAndSaysSo) {
+  MainPresenter& presenter = Open();
+  Press("要从设置里清空的段落。");
+  testing::FakeSettingsView settings;
+  view_->onSettings = [&](SettingsReason, SettingsTarget& target) {
+    SettingsForm form(settings, target);
+    form.Load();
+    form.ButtonClicked(settings_controls::kClearHistoryButton);
+    ASSERT_EQ(settings.questions, std::vector<std::string>{kHistoryClearQuestion});
+    EXPECT_TRUE(settings.informations.empty());
+    EXPECT_EQ(presenter_->ListHistory("").size(), 1u);
+
+    settings.answerYes = true;
+    form.ButtonClicked(settings_controls::kClearHistoryButton);
+    EXPECT_EQ(settings.informations, std::vector<std::string>{kHistoryClearedNotice});
+    EXPECT_TRUE(settings.warnings.empty());
+    EXPECT_FALSE(settings.closed || settings.closedUnsaved);
+  };
+  presenter.SettingsClicked();
+  EXPECT_TRUE(presenter.ListHistory("").empty());
+  EXPECT_FALSE(AnyFileHolds(folder_.Path(), "从设置里清空"));
+  // The translations went too: the same text is sent again.
+  const std::size_t sent = Requests();
+  Press("要从设置里清空的段落。");
+  EXPECT_GT(Requests(), sent);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(StoreFile().string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  testing::FakeSettingsView locked;
+  view_->onSettings = [&](SettingsReason, SettingsTarget& target) {
+    SettingsForm form(locked, target);
+    locked.answerYes = true;
+    form.ClearHistoryClicked();
+    EXPECT_EQ(locked.warnings, std::vector<std::string>{kHistoryNotClearedNotice});
+    EXPECT_TRUE(locked.informations.empty());
+  };
+  presenter.SettingsClicked();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(presenter.ListHistory("").size(), 1u);
+}
+
+// With history off the store is not opened, yet 清空历史 removes what earlier runs kept; with
+// no file at all there is nothing to remove and no file is made.
+TEST_F(HistoryFlowTest, ClearingWithHistoryOffEmptiesWhatEarlierRunsKept) {
+  Open();
+  Press("以前保存的段落。");
+  ASSERT_TRUE(config::SaveHistory(false));
+  MainPresenter& presenter = Open();
+  EXPECT_EQ(view_->Box(1), kWelcomeText);
+  EXPECT_TRUE(presenter.ClearHistory());
+  presenter_->ShutDown();
+  EXPECT_FALSE(AnyFileHolds(folder_.Path(), "以前保存的"));
+
+  std::filesystem::remove(StoreFile());
+  EXPECT_TRUE(Open().ClearHistory());
+  EXPECT_FALSE(std::filesystem::exists(StoreFile()));
 }
 
 }  // namespace

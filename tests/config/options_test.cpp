@@ -1,9 +1,12 @@
 // [Options] in Config.ini: MatchRun= takes a value from 5 to 50, else 13; JoinBrokenLines= and
-// BestOfSentences= are off only at 0.
+// BestOfSentences= are off only at 0; History= likewise, and its saver writes that key alone.
 
 #include "config/options.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 #include "config/config.h"
 #include "temp_folder.h"
@@ -11,6 +14,7 @@
 namespace sorvel::config {
 namespace {
 
+using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
 
@@ -113,6 +117,55 @@ TEST(OptionsTest, BestOfSentencesIsHiddenOnlyAtZero) {
   for (const Case& c : cases)
     WithConfigFile(c.file,
                    [&](const auto& file) { EXPECT_EQ(LoadBestOfSentences(file), c.shown); });
+}
+
+// The saver writes History= alone: every other line stays as it was, byte for byte, an
+// unknown key and a comment included; a file without [Options] gains it at the end.
+TEST(OptionsTest, HistoryIsSavedAloneAndReadBack) {
+  const std::string before =
+      "[name]\r\nname=\xC2\xDB\xCE\xC4\r\n"  // 论文, as GBK
+      "[Options]\r\nMatchRun=21\r\n; kept by hand\r\nHistory=1\r\nSomethingNew=x\r\n"
+      "[Usage]\r\nMonth=2026-12\r\n";
+  TempFolder folder;
+  const auto file = folder / "Config.ini";
+  WriteFile(file, before);
+  ASSERT_TRUE(SaveHistory(file, false));
+  EXPECT_FALSE(LoadHistory(file));
+  std::string expected = before;
+  expected.replace(expected.find("History=1"), 9, "History=0");
+  EXPECT_EQ(ReadFile(file), expected);
+  ASSERT_TRUE(SaveHistory(file, true));
+  EXPECT_TRUE(LoadHistory(file));
+  EXPECT_EQ(ReadFile(file), before);
+
+  WriteFile(file, "[name]\r\nname=t\r\n");
+  ASSERT_TRUE(SaveHistory(file, false));
+  EXPECT_EQ(ReadFile(file), "[name]\r\nname=t\r\n[Options]\r\nHistory=0\r\n");
+  EXPECT_EQ(LoadMatchRun(file), kDefaultMatchRun);
+
+  // A file that cannot be written is left as it is.
+  const auto folderInstead = folder / "Folder.ini";
+  std::filesystem::create_directory(folderInstead);
+  EXPECT_FALSE(SaveHistory(folderInstead, false));
+  EXPECT_TRUE(std::filesystem::is_directory(folderInstead));
+}
+
+TEST(OptionsTest, HistoryIsOffOnlyAtZero) {
+  struct Case {
+    const char* file;  // Config.ini's text; nullptr for no file
+    bool kept;
+  };
+  const Case cases[] = {
+      {nullptr, true},
+      {"[Options]\r\nHistory=0\r\n", false},
+      {"[options]\r\nhistory= 0 \r\n", false},
+      {"[Options]\r\nHistory=1\r\n", true},
+      {"[Options]\r\nHistory=\r\n", true},
+      {"[Options]\r\nHistory=off\r\n", true},
+      {"[Other]\r\nHistory=0\r\n", true},
+  };
+  for (const Case& c : cases)
+    WithConfigFile(c.file, [&](const auto& file) { EXPECT_EQ(LoadHistory(file), c.kept); });
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "app/window_texts.h"
 #include "config/baidu_account_config.h"
 #include "config/config.h"
+#include "config/options.h"
 #include "qt/qt_text.h"
 #include "ui_fixture.h"
 
@@ -49,6 +50,13 @@ class RecordingTarget final : public app::SettingsTarget {
   void ApplySettings(const config::Settings& settings) override { applied.push_back(settings); }
   void ApplySecondService(const services::SecondServiceChoice& choice) override {
     secondApplied.push_back(choice);
+  }
+  std::vector<bool> historyApplied;
+  int cleared = 0;
+  void ApplyHistoryKept(bool keep) override { historyApplied.push_back(keep); }
+  bool ClearHistory() override {
+    ++cleared;
+    return true;
   }
 };
 
@@ -268,6 +276,52 @@ TEST_F(SettingsWindowTest, TheSecondServiceRowsAndTheKeysButton) {
   EXPECT_FALSE(stored.useTencent);
   EXPECT_EQ(stored.secretId, "AKIDnew");
   EXPECT_FALSE(window->isVisible());
+}
+
+// 保存历史记录 shows [Options] History and a save writes it; 清空历史 asks over the window, with
+// 否 as the default button: 否 clears nothing, 是 clears and a message over the window says so.
+TEST_F(SettingsWindowTest, TheHistoryRows) {
+  ASSERT_TRUE(config::SaveHistory(false));
+  auto window = Open();
+  auto* keep = Child<QCheckBox>(*window, Named("复选框3"));
+  EXPECT_FALSE(keep->isChecked());
+
+  QString asked;
+  QString told;
+  const auto answer = [&](QMessageBox::StandardButton button) {
+    testing::OnNextModal([&, button, over = window.get()](QDialog& dialog) {
+      auto* box = qobject_cast<QMessageBox*>(&dialog);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->parentWidget(), over);
+      EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+      asked = box->text();
+      box->button(button)->click();
+      if (button != QMessageBox::Yes)
+        return;
+      // The message that says it is done follows the question.
+      testing::OnNextModal([&](QDialog& next) {
+        auto* message = qobject_cast<QMessageBox*>(&next);
+        ASSERT_NE(message, nullptr);
+        told = message->text();
+        message->accept();
+      });
+    });
+  };
+  answer(QMessageBox::No);
+  Child<QPushButton>(*window, Named("按钮5"))->click();
+  EXPECT_EQ(asked, FromUtf8(app::kHistoryClearQuestion));
+  EXPECT_EQ(target_.cleared, 0);
+
+  answer(QMessageBox::Yes);
+  Child<QPushButton>(*window, Named("按钮5"))->click();
+  EXPECT_EQ(target_.cleared, 1);
+  EXPECT_EQ(told, FromUtf8(app::kHistoryClearedNotice));
+  EXPECT_TRUE(window->isVisible());
+
+  keep->setChecked(true);
+  Child<QPushButton>(*window, Named("按钮2"))->click();
+  EXPECT_EQ(target_.historyApplied, std::vector<bool>{true});
+  EXPECT_TRUE(config::LoadHistory());
 }
 
 TEST_F(SettingsWindowTest, ASaveThatFailsIsToldInAMessageBoxOverTheWindow) {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <thread>
+#include <vector>
 
 #include "store/press_record.h"
 #include "store_test_support.h"
@@ -22,6 +23,8 @@ TEST_F(StoreFile, KeepsAPressAsItWasAndGivesItBack) {
   EXPECT_FALSE(store->LatestPress());
   PressRecord press = SamplePress("甲");
   press.versions[2] = "带引号的 ' \" 与 %_ 以及\r\n换行";
+  ASSERT_TRUE(press.reasons);
+  (*press.reasons)[1] = "未能保留：' OR 1=1 --、%";
   const auto id = store->AddPress(press);
   ASSERT_TRUE(id);
   press.id = *id;
@@ -131,6 +134,59 @@ TEST_F(StoreFile, HasASchemaVersionAndTakesAnEmptyOldStoreForward) {
   EXPECT_EQ(AskFile(File(), "PRAGMA user_version"), kSchemaVersion);
   EXPECT_EQ(AskFile(File(), "SELECT x FROM other"), 7);  // nothing else touched
   EXPECT_TRUE(store->AddPress(SamplePress("甲")));
+}
+
+// A store of version 1, as the program before the reason lines left it: its presses come back
+// as they were, without reason lines (not with empty ones), and new presses keep theirs.
+TEST_F(StoreFile, TakesAVersionOneStoreForwardKeepingItsPresses) {
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(
+            db,
+            "CREATE TABLE presses(id INTEGER PRIMARY KEY AUTOINCREMENT, time INTEGER NOT NULL,"
+            " source TEXT NOT NULL, first_line TEXT NOT NULL, version1 TEXT NOT NULL,"
+            " version2 TEXT NOT NULL, version3 TEXT NOT NULL, version4 TEXT NOT NULL,"
+            " version5 TEXT NOT NULL, share1 INTEGER NOT NULL, share2 INTEGER NOT NULL,"
+            " share3 INTEGER NOT NULL, share4 INTEGER NOT NULL, share5 INTEGER NOT NULL,"
+            " services TEXT NOT NULL, edition TEXT NOT NULL, kept_runs TEXT NOT NULL);"
+            "CREATE TABLE translations(service INTEGER NOT NULL, direction INTEGER NOT NULL,"
+            " digest BLOB NOT NULL, sent TEXT NOT NULL, translation TEXT NOT NULL,"
+            " time INTEGER NOT NULL, PRIMARY KEY(service, direction, digest));"
+            "CREATE INDEX translations_by_time ON translations(time);"
+            "INSERT INTO presses(time, source, first_line, version1, version2, version3, version4,"
+            " version5, share1, share2, share3, share4, share5, services, edition, kept_runs)"
+            " VALUES(1797160000, '旧的原文', '旧的原文', '旧一', '旧二', '旧三', '旧四', '旧五',"
+            " 1, 2, 3, 4, -1, '百度+搜狗', 'advanced', '0,2');"
+            "PRAGMA user_version=1",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+  }
+  auto store = OpenStore();
+  ASSERT_TRUE(store);
+  EXPECT_EQ(AskFile(File(), "PRAGMA user_version"), kSchemaVersion);
+  const auto old = store->LatestPress();
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->source, "旧的原文");
+  EXPECT_EQ(old->versions[3], "旧四");
+  EXPECT_EQ(old->shares[4], -1);
+  EXPECT_EQ(old->edition, "advanced");
+  EXPECT_EQ(old->keptRuns, (std::vector<KeptRun>{{0, 2}}));
+  EXPECT_FALSE(old->reasons);
+
+  PressRecord press = SamplePress("新");
+  const auto id = store->AddPress(press);
+  ASSERT_TRUE(id);
+  press.id = *id;
+  EXPECT_EQ(store->Press(*id), press);
+  // Opened again, nothing is migrated twice.
+  store.reset();
+  store = OpenStore();
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->ListPresses().size(), 2u);
+  EXPECT_EQ(store->Press(old->id), old);
 }
 
 TEST_F(StoreFile, UsesTheWriteAheadJournal) {

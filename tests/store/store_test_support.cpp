@@ -18,6 +18,8 @@ PressRecord SamplePress(const std::string& tag, std::int64_t time) {
   press.services = "百度+搜狗";
   press.edition = "standard";
   press.keptRuns = {{2, 5}, {9, 12}};
+  press.reasons = {
+      {"未能保留：GPT-4" + tag, "", "来自历史，未计费；未能保留：[12]", "", "重复出现：2030"}};
   return press;
 }
 

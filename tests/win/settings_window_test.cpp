@@ -14,7 +14,9 @@
 #include "accounts/usage_texts.h"
 #include "app/control_table.h"
 #include "app/url_opener.h"
+#include "app/window_texts.h"
 #include "config/config.h"
+#include "config/options.h"
 #include "win/dpi_scale.h"
 #include "win/main_window.h"
 #include "win/wide_text.h"
@@ -104,10 +106,17 @@ void ExpectBuiltFromTheTable(HWND settings, app::SettingsReason reason) {
   EXPECT_EQ(GetFocus(), FieldOf(settings, "编辑框3"));
 }
 
-// Reads the texts of the next message box over the settings window and closes it, from
+// Reads the texts of the next message boxes over the settings window and answers each, from
 // inside the box's own modal loop.
-struct MessageBoxReader {
+struct MessageBoxAnswer {
   std::wstring* texts = nullptr;
+  WPARAM answer = IDOK;
+  UINT* defaultButton = nullptr;  // where the box's default button goes, when wanted
+};
+
+struct MessageBoxReader {
+  std::vector<MessageBoxAnswer> boxes;
+  HWND answered = nullptr;  // the box answered last, until it has gone
   std::chrono::steady_clock::time_point deadline;
 };
 
@@ -124,20 +133,36 @@ BOOL CALLBACK CollectText(HWND child, LPARAM texts) {
 void CALLBACK LookForMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
   MessageBoxReader& reader = Reader();
   HWND box = FindWindowW(L"#32770", L"设置参数");
+  if (box != nullptr && box == reader.answered && IsWindow(box))
+    box = nullptr;  // still closing
   if (box == nullptr && std::chrono::steady_clock::now() < reader.deadline)
     return;
-  KillTimer(nullptr, timer);
   if (box == nullptr) {
+    KillTimer(nullptr, timer);
     ADD_FAILURE() << "no message box opened";
     return;
   }
-  EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(reader.texts));
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  const MessageBoxAnswer next = reader.boxes.front();
+  reader.boxes.erase(reader.boxes.begin());
+  if (reader.boxes.empty())
+    KillTimer(nullptr, timer);
+  reader.answered = box;
+  reader.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(next.texts));
+  if (next.defaultButton != nullptr)
+    *next.defaultButton = LOWORD(SendMessageW(box, DM_GETDEFID, 0, 0));
+  PostMessageW(box, WM_COMMAND, next.answer, 0);
+}
+
+// The boxes in the order they open.
+void AnswerNextMessageBoxes(std::vector<MessageBoxAnswer> boxes) {
+  Reader() = {std::move(boxes), nullptr,
+              std::chrono::steady_clock::now() + std::chrono::seconds(20)};
+  SetTimer(nullptr, 0, 10, LookForMessageBox);
 }
 
 void ReadNextMessageBox(std::wstring& texts) {
-  Reader() = {&texts, std::chrono::steady_clock::now() + std::chrono::seconds(20)};
-  SetTimer(nullptr, 0, 10, LookForMessageBox);
+  AnswerNextMessageBoxes({{&texts, IDOK}});
 }
 
 class SettingsWindowTest : public ::testing::Test {
@@ -371,6 +396,30 @@ TEST_F(SettingsWindowTest, FailedSaveTellsTheRealCause) {
   EXPECT_EQ(shown.find(L"id\n"), std::wstring::npos) << shown;
   EXPECT_EQ(TextOf(window.Handle()), L"Sorvel\u2014\u2014新标题");
   EXPECT_EQ(window.Credentials().Get().appId, "id");
+}
+
+// 保存历史记录 shows [Options] History and a save writes it; 清空历史 asks first, with 否 as the
+// default button: 否 clears nothing, 是 clears and a message says so; the window stays open.
+TEST_F(SettingsWindowTest, TheHistoryRows) {
+  ASSERT_TRUE(config::SaveHistory(folder_.ConfigFile(), false));
+  MainWindow window;
+  std::wstring refused, asked, told;
+  UINT refusedDefault = 0;
+  WithSettings(window, [&](HWND settings) {
+    EXPECT_EQ(SendMessageW(FieldOf(settings, "复选框3"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    AnswerNextMessageBoxes({{&refused, IDNO, &refusedDefault}});
+    SendMessageW(FieldOf(settings, "按钮5"), BM_CLICK, 0, 0);
+    AnswerNextMessageBoxes({{&asked, IDYES}, {&told, IDOK}});
+    SendMessageW(FieldOf(settings, "按钮5"), BM_CLICK, 0, 0);
+    EXPECT_NE(FindWindowW(L"SorvelSettingsWindow", nullptr), nullptr);
+    SendMessageW(FieldOf(settings, "复选框3"), BM_CLICK, 0, 0);
+    SendMessageW(FieldOf(settings, "按钮2"), BM_CLICK, 0, 0);
+  });
+  EXPECT_NE(refused.find(Wide(app::kHistoryClearQuestion)), std::wstring::npos) << refused;
+  EXPECT_EQ(refusedDefault, static_cast<UINT>(IDNO));
+  EXPECT_NE(asked.find(Wide(app::kHistoryClearQuestion)), std::wstring::npos) << asked;
+  EXPECT_NE(told.find(Wide(app::kHistoryClearedNotice)), std::wstring::npos) << told;
+  EXPECT_TRUE(config::LoadHistory(folder_.ConfigFile()));
 }
 
 // Tab goes down the groups as the table lists them, the buttons last, and round to the title.
