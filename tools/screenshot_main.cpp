@@ -78,25 +78,9 @@ int main(int argc, char** argv) {
     saved = Save(settings, argv[2]) && saved;
   }
   if (argc == 4) {
-    // A few presses of the sample passage, an hour apart, each from a later comma on.
     if (sorvel::store::LocalStore* store = window.Presenter().Store()) {
-      const std::string passage = sorvel::tools::kPassage;
-      const std::int64_t now = 1797163200;  // 2026-12-13 20:00 in Beijing
-      for (int k = 0; k < 4; ++k) {
-        sorvel::store::PressRecord press;
-        press.time = now - (3 - k) * 3600;
-        std::size_t from = 0;
-        for (int c = 0; c < 3 - k && from != std::string::npos; ++c) {
-          from = passage.find("，", from);
-          if (from != std::string::npos)
-            from += std::string("，").size();
-        }
-        press.source = from == std::string::npos ? passage : passage.substr(from);
-        for (int v = 0; v < 4; ++v)
-          press.versions[static_cast<std::size_t>(v)] = sorvel::tools::kResults[v];
-        press.shares = {31, 28, 24, 26, 12 + k};
+      for (const sorvel::store::PressRecord& press : sorvel::tools::SamplePresses())
         store->AddPress(press);
-      }
     }
     sorvel::qt::HistoryWindow list(window.Presenter(), &window);
     list.show();

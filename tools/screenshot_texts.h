@@ -1,6 +1,12 @@
 #pragma once
 // The sample passage and its four rewordings that the screenshots of both windows show, and
-// the sample settings their settings windows show.
+// the sample settings their settings windows show, and the presses their 历史 lists show.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/press_record.h"
 
 namespace sorvel::tools {
 
@@ -29,5 +35,29 @@ inline const char* const kSampleTitle = "硕士论文第三章";
 inline const char* const kSampleAppId = "20250101000000001";
 inline const char* const kSampleKey = "SampleKey0123456789";
 inline const char* const kSampleKeepTerms = "Transformer；BLEU";
+
+// Four presses of the sample passage, an hour apart, each from a later comma on; the newest
+// last, at 2026-12-13 20:00 in Beijing.
+inline std::vector<store::PressRecord> SamplePresses() {
+  const std::string passage = kPassage;
+  const std::int64_t now = 1797163200;
+  std::vector<store::PressRecord> presses;
+  for (int k = 0; k < 4; ++k) {
+    store::PressRecord press;
+    press.time = now - (3 - k) * 3600;
+    std::size_t from = 0;
+    for (int c = 0; c < 3 - k && from != std::string::npos; ++c) {
+      from = passage.find("，", from);
+      if (from != std::string::npos)
+        from += std::string("，").size();
+    }
+    press.source = from == std::string::npos ? passage : passage.substr(from);
+    for (int v = 0; v < 4; ++v)
+      press.versions[static_cast<std::size_t>(v)] = kResults[v];
+    press.shares = {31, 28, 24, 26, 12 + k};
+    presses.push_back(press);
+  }
+  return presses;
+}
 
 }  // namespace sorvel::tools

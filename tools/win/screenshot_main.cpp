@@ -1,7 +1,8 @@
-// Shows the real Win32 main window with the sample passage and its four rewordings, and the
-// settings window with sample settings, as they are painted on the display, and writes them
-// to PNGs for the README.
-// Usage (under Wine, on an X display): sorvel_win_screenshot <main.png> [<settings.png>]
+// Shows the real Win32 main window with the sample passage and its four rewordings, the
+// settings window with sample settings and the 历史 list over the sample presses, as they are
+// painted on the display, and writes them to PNGs for the README.
+// Usage (under Wine, on an X display):
+//   sorvel_win_screenshot <main.png> [<settings.png> [<history.png>]]
 // (scripts/screenshot-windows.sh runs it)
 
 #include <windows.h>
@@ -12,14 +13,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../screenshot_texts.h"
+#include "app/history_list.h"
 #include "config/config.h"
 #include "config/config_location.h"
 #include "text/encoding.h"
 #include "text/kept_items.h"
+#include "win/history_window.h"
 #include "win/main_window.h"
 
 namespace {
@@ -114,41 +119,74 @@ bool Capture(HWND window, const std::filesystem::path& file) {
   return false;
 }
 
-struct SettingsShot {
+// A modal window to take a picture of: its class, and where the picture goes.
+struct ModalShot {
+  const wchar_t* windowClass = nullptr;
   const wchar_t* file = nullptr;
   int ticks = 0;
   bool saved = false;
 };
 
-SettingsShot& Shot() {
-  static SettingsShot shot;
+ModalShot& Shot() {
+  static ModalShot shot;
   return shot;
 }
 
-// Runs in the settings window's modal loop: once the window has been shown and painted for
-// a second, takes its picture and closes it.
-void CALLBACK ShootSettings(HWND, UINT, UINT_PTR timer, DWORD) {
-  SettingsShot& shot = Shot();
-  HWND settings = FindWindowW(L"SorvelSettingsWindow", nullptr);
+// Runs in the modal window's own loop: once the window has been shown and painted for a
+// second, takes its picture and closes it.
+void CALLBACK ShootModal(HWND, UINT, UINT_PTR timer, DWORD) {
+  ModalShot& shot = Shot();
+  HWND modal = FindWindowW(shot.windowClass, nullptr);
   ++shot.ticks;
-  if (settings == nullptr && shot.ticks < 400)
+  if (modal == nullptr && shot.ticks < 400)
     return;
-  if (settings != nullptr && shot.ticks == 1) {
-    SetWindowPos(settings, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
-    SetFocus(settings);  // no caret in the picture
+  if (modal != nullptr && shot.ticks == 1) {
+    SetWindowPos(modal, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+    SetFocus(modal);  // no caret in the picture
   }
-  if (settings != nullptr && shot.ticks < 20) {
-    UpdateWindow(settings);
+  if (modal != nullptr && shot.ticks < 20) {
+    UpdateWindow(modal);
     return;
   }
   KillTimer(nullptr, timer);
-  if (settings == nullptr) {
-    std::fprintf(stderr, "the settings window did not open\n");
+  if (modal == nullptr) {
+    std::fprintf(stderr, "the window did not open\n");
     return;
   }
-  shot.saved = Capture(settings, shot.file);
-  PostMessageW(settings, WM_CLOSE, 0, 0);
+  shot.saved = Capture(modal, shot.file);
+  PostMessageW(modal, WM_CLOSE, 0, 0);
 }
+
+// Opens a modal window through `open` (which returns once it has closed) and takes its
+// picture from inside its loop.
+bool ShootModalWindow(const wchar_t* windowClass, const wchar_t* file,
+                      const std::function<void()>& open) {
+  ModalShot& shot = Shot();
+  shot = {windowClass, file, 0, false};
+  SetTimer(nullptr, 0, 50, ShootModal);
+  open();
+  return shot.saved;
+}
+
+// The sample presses, for the list: the same the Qt list's picture shows from its store.
+class SampleHistory final : public sorvel::app::HistorySource {
+ public:
+  std::vector<sorvel::store::PressSummary> ListHistory(std::string_view search) override {
+    std::vector<sorvel::store::PressSummary> list;
+    std::int64_t id = 0;
+    for (const sorvel::store::PressRecord& press : sorvel::tools::SamplePresses()) {
+      ++id;
+      if (press.source.find(search) == std::string::npos)
+        continue;
+      list.insert(list.begin(),
+                  {id, press.time, sorvel::store::FirstLineOf(press.source), press.shares.back()});
+    }
+    return list;
+  }
+  bool RestoreHistory(std::int64_t) override { return false; }
+  bool RemoveHistory(std::int64_t) override { return false; }
+  bool ClearHistory() override { return false; }
+};
 
 }  // namespace
 
@@ -156,8 +194,9 @@ void CALLBACK ShootSettings(HWND, UINT, UINT_PTR timer, DWORD) {
 int wmain(int argc, wchar_t** argv);
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: sorvel_win_screenshot <main.png> [<settings.png>]\n");
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr,
+                 "usage: sorvel_win_screenshot <main.png> [<settings.png> [<history.png>]]\n");
     return 2;
   }
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
@@ -186,7 +225,7 @@ int wmain(int argc, wchar_t** argv) {
     // The client area, as the Qt window's picture shows it: without a window manager the
     // frame is not the system's.
     bool saved = Capture(window.Handle(), argv[1]);
-    if (argc == 3) {
+    if (argc >= 3) {
       // The settings window as it opens over settings a student has saved, taken from inside
       // its own modal loop once it has been painted.
       saved = sorvel::config::SaveConfig(sorvel::tools::kSampleTitle, sorvel::tools::kSampleAppId,
@@ -194,11 +233,20 @@ int wmain(int argc, wchar_t** argv) {
               sorvel::config::SaveKeepRules(
                   {true, sorvel::text::SplitKeepTerms(sorvel::tools::kSampleKeepTerms)}) &&
               saved;
-      SettingsShot& shot = Shot();
-      shot = {argv[2], 0, false};
-      SetTimer(nullptr, 0, 50, ShootSettings);
-      SendMessageW(window.Control("按钮6"), BM_CLICK, 0, 0);  // returns when it has closed
-      saved = shot.saved && saved;
+      saved = ShootModalWindow(L"SorvelSettingsWindow", argv[2],
+                               [&] {
+                                 // Returns when the window has closed.
+                                 SendMessageW(window.Control("按钮6"), BM_CLICK, 0, 0);
+                               }) &&
+              saved;
+    }
+    if (argc == 4) {
+      // The list over the sample presses (this build keeps no store of its own to fill).
+      SampleHistory sample;
+      saved =
+          ShootModalWindow(L"SorvelHistoryWindow", argv[3],
+                           [&] { sorvel::win::HistoryWindow::Open(window.Handle(), sample); }) &&
+          saved;
     }
     status = saved ? 0 : 1;
   }
