@@ -173,11 +173,7 @@ void MainPresenter::Start() {
   // Only now the store's own thread starts (and with it the whole-file check), so the restore
   // above never waited for it.
   StartRecorder();
-  if (!storeReport_.setAside.empty()) {
-    view_.ShowSourceNotice(
-        Utf16(StoreSetAsideNotice(text::ValidUtf8(storeReport_.setAside.filename().string()))));
-    storeReport_.setAside.clear();  // told once
-  }
+  TellStoreSetAside();
 }
 
 void MainPresenter::StartRecorder() {
@@ -347,10 +343,20 @@ void MainPresenter::ApplyHistoryKept(bool keep) {
   historyOn_ = keep && store::LocalStore::Available();
   if (historyOn_) {
     OpenStore();
-    if (started_)
+    if (started_) {
       StartRecorder();
+      TellStoreSetAside();
+    }
   }
   cache_->Use(historyOn_ ? store_ : nullptr);
+}
+
+void MainPresenter::TellStoreSetAside() {
+  if (storeReport_.setAside.empty())
+    return;
+  view_.ShowSourceNotice(
+      Utf16(StoreSetAsideNotice(text::ValidUtf8(storeReport_.setAside.filename().string()))));
+  storeReport_.setAside.clear();  // told once
 }
 
 void MainPresenter::HistoryClicked() {

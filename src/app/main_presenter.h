@@ -164,6 +164,8 @@ class MainPresenter final : public SettingsTarget, public HistorySource {
   // the thread that checks it and writes presses into it.
   void OpenStore();
   void StartRecorder();
+  // The notice that opening the store set a broken file aside, once.
+  void TellStoreSetAside();
   // After a job ended: the press, as the boxes show it, goes to the store off this thread.
   void RecordPress();
   // Fills the boxes, the shares and the kept items' marks as the press left them.

@@ -412,6 +412,23 @@ TEST_F(HistoryFlowTest, TheSettingsClearButtonAsksThenClearsAndSaysSo) {
   EXPECT_EQ(presenter.ListHistory("").size(), 1u);
 }
 
+// History switched on in the settings opens the store then: a broken one is set aside with the
+// same notice as at start, and the next press is kept.
+TEST_F(HistoryFlowTest, SwitchingHistoryOnOpensTheStoreAndTellsOfABrokenOne) {
+  ASSERT_TRUE(config::SaveHistory(false));
+  {
+    std::ofstream out(StoreFile(), std::ios::binary);
+    out << "不是数据库" << std::string(4000, '#');
+  }
+  MainPresenter& presenter = Open();
+  EXPECT_FALSE(view_->sourceNotice);
+  presenter.ApplyHistoryKept(true);
+  ASSERT_TRUE(view_->sourceNotice);
+  EXPECT_NE(U8(*view_->sourceNotice).find("Sorvel.db.broken-"), std::string::npos);
+  Press("打开历史以后的段落。");
+  EXPECT_EQ(presenter.ListHistory("").size(), 1u);
+}
+
 // With history off the store is not opened, yet 清空历史 removes what earlier runs kept; with
 // no file at all there is nothing to remove and no file is made.
 TEST_F(HistoryFlowTest, ClearingWithHistoryOffEmptiesWhatEarlierRunsKept) {

@@ -111,7 +111,7 @@ void ExpectBuiltFromTheTable(HWND settings, app::SettingsReason reason) {
 struct MessageBoxAnswer {
   std::wstring* texts = nullptr;
   WPARAM answer = IDOK;
-  UINT* defaultButton = nullptr;  // where the box's default button goes, when wanted
+  int* focused = nullptr;  // where the id of the button with the focus (Enter's) goes
 };
 
 struct MessageBoxReader {
@@ -149,8 +149,8 @@ void CALLBACK LookForMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
   reader.answered = box;
   reader.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(next.texts));
-  if (next.defaultButton != nullptr)
-    *next.defaultButton = LOWORD(SendMessageW(box, DM_GETDEFID, 0, 0));
+  if (next.focused != nullptr)
+    *next.focused = GetDlgCtrlID(GetFocus());
   PostMessageW(box, WM_COMMAND, next.answer, 0);
 }
 
@@ -404,10 +404,10 @@ TEST_F(SettingsWindowTest, TheHistoryRows) {
   ASSERT_TRUE(config::SaveHistory(folder_.ConfigFile(), false));
   MainWindow window;
   std::wstring refused, asked, told;
-  UINT refusedDefault = 0;
+  int refusedFocus = 0;
   WithSettings(window, [&](HWND settings) {
     EXPECT_EQ(SendMessageW(FieldOf(settings, "复选框3"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    AnswerNextMessageBoxes({{&refused, IDNO, &refusedDefault}});
+    AnswerNextMessageBoxes({{&refused, IDNO, &refusedFocus}});
     SendMessageW(FieldOf(settings, "按钮5"), BM_CLICK, 0, 0);
     AnswerNextMessageBoxes({{&asked, IDYES}, {&told, IDOK}});
     SendMessageW(FieldOf(settings, "按钮5"), BM_CLICK, 0, 0);
@@ -416,7 +416,7 @@ TEST_F(SettingsWindowTest, TheHistoryRows) {
     SendMessageW(FieldOf(settings, "按钮2"), BM_CLICK, 0, 0);
   });
   EXPECT_NE(refused.find(Wide(app::kHistoryClearQuestion)), std::wstring::npos) << refused;
-  EXPECT_EQ(refusedDefault, static_cast<UINT>(IDNO));
+  EXPECT_EQ(refusedFocus, IDNO);  // Enter answers 否
   EXPECT_NE(asked.find(Wide(app::kHistoryClearQuestion)), std::wstring::npos) << asked;
   EXPECT_NE(told.find(Wide(app::kHistoryClearedNotice)), std::wstring::npos) << told;
   EXPECT_TRUE(config::LoadHistory(folder_.ConfigFile()));
