@@ -16,7 +16,8 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"SorvelHistoryWindow";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-constexpr SIZE kOuterSize{560, 420};
+// Wide enough for a row of the longest first line and a three-digit share beside a scroll bar.
+constexpr SIZE kOuterSize{620, 420};
 
 // The controls' ids; the list window's own, apart from the main window's.
 enum : int {
@@ -50,32 +51,32 @@ const Child kChildren[] = {
      app::kHistorySearchField,
      "",
      ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP,
-     {82, 10, 452, 24}},
+     {82, 10, 512, 24}},
     {kRowsId,
      L"LISTBOX",
      app::kHistoryRows,
      "",
      LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-     {10, 42, 524, 290}},
+     {10, 42, 584, 290}},
     {kStatusId, L"STATIC", app::kHistoryStatus, "", SS_LEFT | SS_CENTERIMAGE, {10, 342, 200, 26}},
     {kRestoreId,
      L"BUTTON",
      app::kHistoryRestoreButton,
      app::kHistoryRestore,
      BS_PUSHBUTTON | WS_TABSTOP,
-     {250, 342, 80, 26}},
+     {310, 342, 80, 26}},
     {kRemoveId,
      L"BUTTON",
      app::kHistoryRemoveButton,
      app::kHistoryRemove,
      BS_PUSHBUTTON | WS_TABSTOP,
-     {340, 342, 80, 26}},
+     {400, 342, 80, 26}},
     {kClearId,
      L"BUTTON",
      app::kHistoryClearButton,
      app::kHistoryClear,
      BS_PUSHBUTTON | WS_TABSTOP,
-     {430, 342, 104, 26}},
+     {490, 342, 104, 26}},
 };
 
 }  // namespace

@@ -8,9 +8,12 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/window_texts.h"
+#include "store/press_record.h"
+#include "win/dpi_scale.h"
 #include "win/main_window.h"
 #include "win/wide_text.h"
 #include "win_fixture.h"
@@ -123,6 +126,38 @@ TEST(HistoryWindowTest, OpensSearchesRemovesAndRestores) {
   EXPECT_TRUE(ran);
   EXPECT_EQ(source.restored, std::vector<std::int64_t>{4});
   EXPECT_EQ(FindWindowW(L"SorvelHistoryWindow", nullptr), nullptr);
+}
+
+// The longest row the list can get, a first line of kFirstLineLength wide characters and
+// 参考五's share at 100 %, shows whole beside the scroll bar that many rows bring.
+TEST(HistoryWindowTest, TheLongestRowShowsWhole) {
+  StubSource source;
+  std::string line;
+  for (std::size_t k = 0; k < store::kFirstLineLength; ++k)
+    line += "髓";
+  source.presses = {{1, 1797163200, line, 100}};
+  bool ran = false;
+  OnNextList([&](HistoryWindow& list) {
+    ran = true;
+    HWND rows = list.Control(app::kHistoryRows);
+    ASSERT_EQ(RowCount(list), 1);
+    const std::wstring row = Row(list, 0);
+    EXPECT_NE(row.find(L"100%"), std::wstring::npos);
+    HDC dc = GetDC(rows);
+    const HGDIOBJ before =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(rows, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, row.c_str(), static_cast<int>(row.size()), &extent);
+    SelectObject(dc, before);
+    ReleaseDC(rows, dc);
+    RECT client{};
+    GetClientRect(rows, &client);
+    const UINT dpi = WindowDpi(rows);
+    EXPECT_LE(extent.cx + 4, client.right - GetSystemMetricsForDpi(SM_CXVSCROLL, dpi));
+    PostMessageW(GetParent(rows), WM_CLOSE, 0, 0);
+  });
+  HistoryWindow::Open(nullptr, source);
+  EXPECT_TRUE(ran);
 }
 
 TEST(HistoryWindowTest, TheMainWindowsButtonOpensItAndEscClosesIt) {
