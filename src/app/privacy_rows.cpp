@@ -18,7 +18,13 @@ bool ReadPrivacyRows(const SettingsView& view) {
 void ClearKeptHistory(SettingsView& view, SettingsTarget& target) {
   if (!view.AskYesNo(text::Utf8ToUtf16(kHistoryClearQuestion)))
     return;
-  if (target.ClearHistory())
+  bool cleared = false;
+  try {
+    cleared = target.ClearHistory();
+  } catch (...) {
+    // Out of memory on the way, say: nothing of it reaches the window's event loop.
+  }
+  if (cleared)
     view.ShowInformation(text::Utf8ToUtf16(kHistoryClearedNotice));
   else
     view.ShowWarning(text::Utf8ToUtf16(kHistoryNotClearedNotice));

@@ -42,6 +42,13 @@ class RecordingTarget final : public SettingsTarget {
   void ApplySecondService(const services::SecondServiceChoice& choice) override {
     secondApplied.push_back(choice);
   }
+  // What 清空历史 finds; by default every press goes.
+  std::function<bool()> clear = [] { return true; };
+  int clears = 0;
+  bool ClearHistory() override {
+    ++clears;
+    return clear();
+  }
 };
 
 class SettingsFormTest : public ::testing::Test {
@@ -267,6 +274,40 @@ TEST_F(SettingsFormTest, CancelClosesWithoutSaving) {
   const config::Settings stored = config::LoadConfig();
   EXPECT_EQ(stored.title, "旧标题");
   EXPECT_EQ(stored.appId, "old-id");
+}
+
+// 清空历史 asks first and clears only on 是; what came of it is told in a message box, a
+// failure (an exception included) as a warning; the window stays open either way.
+TEST_F(SettingsFormTest, ClearHistoryAsksThenSaysWhatCameOfIt) {
+  const struct {
+    const char* what;
+    bool yes;
+    std::function<bool()> clear;
+    int clears;
+    std::vector<std::string> informations;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"no", false, [] { return true; }, 0, {}, {}},
+      {"cleared", true, [] { return true; }, 1, {kHistoryClearedNotice}, {}},
+      {"failed", true, [] { return false; }, 1, {}, {kHistoryNotClearedNotice}},
+      {"threw", true, []() -> bool { throw std::bad_alloc(); }, 1, {}, {kHistoryNotClearedNotice}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeSettingsView view;
+    RecordingTarget target;
+    target.clear = c.clear;
+    SettingsForm form(view, target);
+    form.Load();
+    view.answerYes = c.yes;
+    form.ButtonClicked("按钮5");
+    EXPECT_EQ(view.questions, std::vector<std::string>{kHistoryClearQuestion});
+    EXPECT_EQ(target.clears, c.clears);
+    EXPECT_EQ(view.informations, c.informations);
+    EXPECT_EQ(view.warnings, c.warnings);
+    EXPECT_FALSE(view.closed || view.closedUnsaved);
+    EXPECT_TRUE(target.applied.empty());
+  }
 }
 
 }  // namespace
