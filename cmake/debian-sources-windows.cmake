@@ -43,7 +43,9 @@ target_compile_definitions(sorvel_sqlite3 PRIVATE
   SQLITE_THREADSAFE=1 SQLITE_SECURE_DELETE SQLITE_LIKE_DOESNT_MATCH_BLOBS
   SQLITE_MAX_SCHEMA_RETRY=25 SQLITE_OMIT_LOAD_EXTENSION SQLITE_OMIT_DEPRECATED
   SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_DQS=0)
-target_compile_options(sorvel_sqlite3 PRIVATE -w)
+# -O2 as Debian's own build: -O3 takes much longer over its 250 000 lines for nothing the store
+# would notice.
+target_compile_options(sorvel_sqlite3 PRIVATE -w -O2)
 add_library(SQLite::SQLite3 ALIAS sorvel_sqlite3)
 
 # pugixml: its one source file, with Debian's configuration (none beyond upstream's defaults).

@@ -24,18 +24,21 @@ fi
 # build of them), fetched once per build folder: <package>/source names the unpacked tree.
 # cmake/debian-sources-windows.cmake builds them.
 sources="$build/debian-sources"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+HasSource() { apt-cache showsrc "$1" 2>/dev/null | grep -q '^Package:'; }
 HasSourceLines() {
   grep -Eqs '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' /etc/apt/sources.list \
     /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources
 }
 for package in sqlite3 pugixml minizip; do
   [ -d "$sources/$package/source/" ] && continue
-  if ! apt-cache showsrc "$package" 2>/dev/null | grep -q '^Package:'; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    if ! HasSourceLines; then
-      # The release's own source lines, beside its binary ones.
-      $sudo tee /etc/apt/sources.list.d/sorvel-src.sources >/dev/null <<'SOURCES'
+  if ! HasSource "$package" && HasSourceLines; then
+    $sudo apt-get update >&2
+  fi
+  if ! HasSource "$package"; then
+    # The release's own source lines, beside its binary ones.
+    $sudo tee /etc/apt/sources.list.d/sorvel-src.sources >/dev/null <<'SOURCES'
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: bookworm bookworm-updates
@@ -48,7 +51,6 @@ Suites: bookworm-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
-    fi
     $sudo apt-get update >&2
   fi
   rm -rf "${sources:?}/$package"
@@ -64,7 +66,8 @@ launcher=()
 # A compiler cache caches no file built with a precompiled header: with ccache, the tests go
 # without one (tests/CMakeLists.txt).
 if command -v ccache >/dev/null && [ -z "${CCACHE_DISABLE:-}" ]; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DSORVEL_TEST_PCH=OFF)
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+    -DSORVEL_TEST_PCH=OFF)
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DSORVEL_WERROR="${SORVEL_WERROR:-OFF}" "${launcher[@]}" \
