@@ -37,12 +37,14 @@ if(NOT EXISTS "${SORVEL_SQLITE_AMALGAMATION}/sqlite3.c")
 endif()
 add_library(sorvel_sqlite3 STATIC "${SORVEL_SQLITE_AMALGAMATION}/sqlite3.c")
 target_include_directories(sorvel_sqlite3 SYSTEM PUBLIC "${SORVEL_SQLITE_AMALGAMATION}")
-# As Debian builds libsqlite3 where the store relies on it (serialized threading, deleted
-# content overwritten), without what Sorvel.exe never uses: no run-time extension loading.
+# As Debian builds libsqlite3 wherever SQL could tell the two apart (serialized threading,
+# deleted content overwritten, LIKE and the quoting rules as there), so that the store behaves
+# alike on both systems; without what Sorvel.exe never uses (run-time extension loading, the
+# deprecated calls, the memory statistics).
 target_compile_definitions(sorvel_sqlite3 PRIVATE
   SQLITE_THREADSAFE=1 SQLITE_SECURE_DELETE SQLITE_LIKE_DOESNT_MATCH_BLOBS
   SQLITE_MAX_SCHEMA_RETRY=25 SQLITE_OMIT_LOAD_EXTENSION SQLITE_OMIT_DEPRECATED
-  SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_DQS=0)
+  SQLITE_DEFAULT_MEMSTATUS=0)
 # -O2 as Debian's own build: -O3 takes much longer over its 250 000 lines for nothing the store
 # would notice.
 target_compile_options(sorvel_sqlite3 PRIVATE -w -O2)
