@@ -6,8 +6,9 @@
 #              debootstrap (minbase) from Debian's mirror; its menu entry's command starts as
 #              an ordinary user and its window shows on a virtual X display;
 #   the installer: silent install under Wine in a fresh prefix; the Start-menu entries (the
-#              program and its guide), the entry in the installed programs, Sorvel.exe started through the Start-menu
-#              entry shows its window; the silent uninstall removes everything but Config.ini;
+#              program and its guide), the entry in the installed programs, the 打开方式 entries
+#              for .docx and .txt, Sorvel.exe started through the Start-menu entry shows its
+#              window; the silent uninstall removes everything but Config.ini and the history;
 #   the zip:   unpacked, its Sorvel.exe starts and shows its window.
 # Everything it makes stays in build/package-test and build-windows/package-test; the Debian
 # packages downloaded for the root are kept in build/package-cache for the next run (the root
