@@ -1,6 +1,6 @@
-// The Win32 历史 list, driven by its messages over a stand-in for the main presenter (the
-// Windows build keeps no store yet; what the list does is tested in tests/app): open, search,
-// 恢复 and 删除, and the main window's 历史 button opening it.
+// The Win32 历史 list, driven by its messages over a stand-in for the main presenter (what the
+// list does with a real store is tested in tests/app): open, search, 恢复 and 删除, a row of
+// the longest first line, and the main window's 历史 button opening it.
 
 #include "win/history_window.h"
 

@@ -241,7 +241,7 @@ int wmain(int argc, wchar_t** argv) {
               saved;
     }
     if (argc == 4) {
-      // The list over the sample presses (this build keeps no store of its own to fill).
+      // The list over the sample presses, without writing them into a store.
       SampleHistory sample;
       saved =
           ShootModalWindow(L"SorvelHistoryWindow", argv[3],
