@@ -32,6 +32,8 @@ class Paraphraser {
   void StopCurrent();
   // The job whose writes are wanted; 0 before the first Modify() and after StopCurrent().
   JobId CurrentJob() const;
+  // The settings every job starts from.
+  const JobSettings& Settings() const { return settings_; }
   // True while a worker of any job is still running.
   bool Busy() const;
   // Stops every job and waits for all their workers (shut-down). Call it on the thread that
