@@ -522,6 +522,7 @@ TEST_F(SettingsWindowTest, EveryTextFitsItsControlAtEachScale) {
             }
             break;
           case app::ControlKind::kTextBox:
+          case app::ControlKind::kProgressBar:
             break;
         }
       }
