@@ -13,4 +13,7 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp}
-ctest --test-dir "$build" --output-on-failure -j2 ${SORVEL_CTEST_ARGS:-}
+# Most cases spend their time waiting on a fake service's socket or a time-out rather than
+# computing, so three cases per core keep the processors busy; SORVEL_CTEST_JOBS overrides.
+jobs=${SORVEL_CTEST_JOBS:-$(($(nproc) * 3))}
+ctest --test-dir "$build" --output-on-failure -j"$jobs" ${SORVEL_CTEST_ARGS:-}
