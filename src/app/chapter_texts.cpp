@@ -53,7 +53,8 @@ std::string ChapterCostQuestion(const jobs::ChapterCost& cost, const ChapterCost
               Number(cost.baiduCharacters) + " 字";
   if (cost.baiduCharacters > freeLeft) {
     question += context.account.beyondFree ? "，超出部分将按百度标准计费。\n"
-                                           : "，超出免费额度的部分不会发送。\n";
+                                           : "，超出免费额度：会超出额度的百度翻译请求不会发送"
+                                             "（可在参数设置中允许超出后继续）。\n";
   } else {
     question += "。\n";
   }

@@ -70,7 +70,7 @@ TEST(ChapterTexts, TheQuestionSaysWhatPassesTheFreeAmount) {
   ChapterCostContext context{"论文.docx", {}, services::SecondService::kSogou, 45000};
   const std::string guarded = ChapterCostQuestion(cost, context);
   EXPECT_NE(guarded.find("免费额度还剩 5000 字"), std::string::npos) << guarded;
-  EXPECT_NE(guarded.find("超出免费额度的部分不会发送"), std::string::npos) << guarded;
+  EXPECT_NE(guarded.find("会超出额度的百度翻译请求不会发送"), std::string::npos) << guarded;
   EXPECT_NE(guarded.find("约需 2 分 40 秒"), std::string::npos) << guarded;
   context.account.beyondFree = true;
   context.second = services::SecondService::kTencent;

@@ -202,16 +202,35 @@ TEST_F(ChapterJobTest, TheCostCountsThePackedRequestsAndWhatTheCacheHolds) {
   const std::size_t characters = cost.characters;
   EXPECT_GT(characters, 12u * 25);
   EXPECT_EQ(cost.baiduCharacters, characters * (1 + 2 * kEnglishPerChinese));
-  // One Chinese request, and the English in pieces of at most 1000 characters twice over.
-  const std::size_t englishPieces = (characters * kEnglishPerChinese + 999) / 1000;
+  // One Chinese request, and the English (three times as long: twelve paragraphs of 75 to 78
+  // characters, 931 with the line breaks) packed into one piece of at most 1000 characters,
+  // twice over; at the standard pace, 1 s and its margin apart.
+  const std::size_t englishPieces = 1;
   EXPECT_EQ(cost.baiduRequests, 1 + 2 * englishPieces);
-  EXPECT_EQ(cost.baiduTime, std::chrono::seconds(cost.baiduRequests));
+  EXPECT_EQ(cost.baiduTime, std::chrono::ceil<std::chrono::seconds>(
+                                std::chrono::milliseconds(1025) * (cost.baiduRequests - 1)));
 
   settings.translationCache = std::make_shared<MapCache>();
   RunJob(1, chapter);
   const ChapterCost again = PlanChapter(chapter, {}, settings);
   EXPECT_EQ(again.cachedCharacters, characters);
   EXPECT_EQ(again.baiduRequests, 2 * englishPieces);
+}
+
+TEST_F(ChapterJobTest, TheEnglishIsPackedByParagraphAsTheLegsPackIt) {
+  settings.baiduPieceLimit = 0;
+  // Paragraphs of 400 characters: two go into one Chinese request of at most 1000; in English
+  // each is about 1200, so each goes in two pieces.
+  std::string paragraph;
+  for (int i = 0; i < 400; ++i)
+    paragraph += "论";
+  std::string chapter;
+  for (int i = 0; i < 10; ++i)
+    chapter += (i > 0 ? "\r\n" : "") + paragraph;
+  const ChapterCost cost = PlanChapter(chapter, {}, settings);
+  EXPECT_EQ(cost.paragraphs, 10u);
+  EXPECT_EQ(cost.characters, 4000u);
+  EXPECT_EQ(cost.baiduRequests, 5u + 2 * 20u);
 }
 
 TEST(ChapterKeepRulesTest, TheDocumentsItemsJoinTheUsersTermsOnce) {
