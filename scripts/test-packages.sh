@@ -6,8 +6,9 @@
 #              debootstrap (minbase) from Debian's mirror; its menu entry's command starts as
 #              an ordinary user and its window shows on a virtual X display;
 #   the installer: silent install under Wine in a fresh prefix; the Start-menu entries (the
-#              program and its guide), the entry in the installed programs, Sorvel.exe started through the Start-menu
-#              entry shows its window; the silent uninstall removes everything but Config.ini;
+#              program and its guide), the entry in the installed programs, the 打开方式 entries
+#              for .docx and .txt, Sorvel.exe started through the Start-menu entry shows its
+#              window; the silent uninstall removes everything but Config.ini and the history;
 #   the zip:   unpacked, its Sorvel.exe starts and shows its window.
 # Everything it makes stays in build/package-test and build-windows/package-test; the Debian
 # packages downloaded for the root are kept in build/package-cache for the next run (the root
@@ -209,6 +210,18 @@ for value in "DisplayName.*Sorvel" "DisplayVersion.*REG_SZ *$version\$" "Publish
   grep -Eq "$value" <<<"$entry" || Fail "the installed programs' entry lacks $value"
 done
 
+# "打开方式" for .docx and .txt: Sorvel's ProgID, opening the installed program with the file.
+classes='HKCU\Software\Classes'
+open_command=$(wine reg query "$classes\Sorvel.Document\shell\open\command" /ve 2>/dev/null |
+  tr -d '\r')
+echo "$open_command"
+grep -Eiq 'REG_SZ +"C:\\users\\[^"]*\\AppData\\Local\\Programs\\Sorvel\\Sorvel\.exe" "%1"$' \
+  <<<"$open_command" || Fail "no open command for Sorvel.Document"
+for extension in .docx .txt; do
+  wine reg query "$classes\\$extension\\OpenWithProgids" /v Sorvel.Document >/dev/null 2>&1 ||
+    Fail "Sorvel.exe is not offered for $extension"
+done
+
 # The shortcut's target (its local path, as Windows stores it) is the installed program.
 target=$(python3 - "$shortcut" <<'PY'
 import re, sys
@@ -251,7 +264,7 @@ WaitForWindow "Sorvel" || Fail "the installed Sorvel.exe showed no window"
 wineserver -k
 wineserver -w
 
-Step "the silent uninstall keeps only Config.ini"
+Step "the silent uninstall keeps only Config.ini and the history"
 # What a user's settings look like once saved: the uninstaller must leave them alone.
 printf '[Config]\r\nTitle=test\r\n' >"$install_dir/Config.ini"
 cp "$install_dir/Config.ini" "$wine_work/Config.ini.before"
@@ -260,13 +273,23 @@ wineserver -w
 # The uninstaller finishes in a copy of itself; wait until it has removed its own file.
 for _ in $(seq 60); do [ -e "$install_dir/Uninstall.exe" ] || break; sleep 1; done
 left=$(cd "$install_dir" && ls -A)
-[ "$left" = "Config.ini" ] || Fail "after the uninstall the folder holds: $left"
+# The program, started above, may have begun its history (SQLite's journal files with it).
+[ "$(grep -Ev '^Sorvel\.db(-wal|-shm)?$' <<<"$left")" = "Config.ini" ] ||
+  Fail "after the uninstall the folder holds: $left"
 cmp -s "$install_dir/Config.ini" "$wine_work/Config.ini.before" || Fail "Config.ini was changed"
 [ ! -e "$shortcut" ] || Fail "the Start-menu entry is still there"
 [ ! -e "$guide_shortcut" ] || Fail "the guide's Start-menu entry is still there"
 if wine reg query "$uninstall_key" >/dev/null 2>&1; then
   Fail "the installed programs' entry is still there"
 fi
+if wine reg query "$classes\Sorvel.Document" >/dev/null 2>&1; then
+  Fail "the Sorvel.Document ProgID is still there"
+fi
+for extension in .docx .txt; do
+  if wine reg query "$classes\\$extension\\OpenWithProgids" /v Sorvel.Document >/dev/null 2>&1; then
+    Fail "Sorvel.exe is still offered for $extension"
+  fi
+done
 echo "left in the program's folder: $left"
 
 # ---------------------------------------------------------------------------------------------

@@ -21,7 +21,6 @@ LICENSES = Path("/usr/share/common-licenses")
 # `License:` paragraphs quoted (unless a quoted `Files:` paragraph holds the text), lines of a copyright file that is not
 # machine-readable (first line, last line, both quoted), and licence texts from
 # /usr/share/common-licenses quoted in full.
-# Libraries still to come (a local store, the document libraries) go here in the same form.
 LIBRARIES = [
     {
         "title": "Qt 6 (Qt Core, Qt GUI, Qt Widgets, Qt SVG)",
@@ -60,12 +59,30 @@ LIBRARIES = [
     },
     {
         "title": "SQLite",
-        "use": "The local store of presses and translations (Sorvel.db) in the Linux program. "
-               "Linked dynamically from Debian's libsqlite3-0 package; not yet part of "
-               "Sorvel.exe, which keeps no store.",
+        "use": "The local store of presses and translations (Sorvel.db). Linked dynamically "
+               "in the Linux program (Debian's libsqlite3-0); compiled into Sorvel.exe from "
+               "Debian's sqlite3 source package. SQLite is in the public domain.",
         "package": "libsqlite3-0",
         "files": ["*"],
         "licenses": ["public-domain"],
+    },
+    {
+        "title": "pugixml",
+        "use": "Reading and writing the XML parts of Word documents (.docx). Linked "
+               "dynamically in the Linux program (Debian's libpugixml1v5); compiled into "
+               "Sorvel.exe from Debian's pugixml source package. MIT licence (Expat).",
+        "package": "libpugixml1v5",
+        "files": ["*", "src/pugiconfig.hpp"],
+        "licenses": ["Expat"],
+    },
+    {
+        "title": "minizip",
+        "use": "Reading and writing the ZIP archive of Word documents (.docx). Linked "
+               "dynamically in the Linux program (Debian's libminizip1); compiled into "
+               "Sorvel.exe from Debian's minizip source package, over zlib. zlib licence.",
+        "package": "libminizip1",
+        "files": ["*"],
+        "licenses": ["zlib"],
     },
     {
         "title": "JSON for Modern C++ (nlohmann-json)",

@@ -7,15 +7,17 @@
 namespace sorvel::documents {
 
 std::optional<std::filesystem::path> ReworkedCopyPath(const std::filesystem::path& original) {
-  const std::u8string stem = original.stem().u8string();
-  const std::u8string extension = original.extension().u8string();
   for (int number = 1; number <= 1000; ++number) {
-    std::u8string name = stem + u8"_改写";
+    std::filesystem::path candidate = original.parent_path() / original.stem();
+    candidate += u8"_改写";
     if (number > 1) {
-      const std::string digits = "(" + std::to_string(number) + ")";
-      name += std::u8string(digits.begin(), digits.end());
+      // Piece by piece: GCC 12 at -O3 takes `"(" + std::to_string(n)` for an overlapping copy
+      // (a false -Wrestrict).
+      candidate += "(";
+      candidate += std::to_string(number);
+      candidate += ")";
     }
-    std::filesystem::path candidate = original.parent_path() / (name + extension);
+    candidate += original.extension();
     std::error_code error;
     if (!std::filesystem::exists(candidate, error) && !error)
       return candidate;

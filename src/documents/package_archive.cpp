@@ -1,9 +1,8 @@
 #include "documents/package_archive.h"
 
-#include <minizip/unzip.h>
-#include <minizip/zip.h>
-
 #include <array>
+
+#include "documents/package_file.h"
 
 namespace sorvel::documents {
 namespace {
@@ -25,7 +24,7 @@ PackageReader::~PackageReader() {
 
 std::unique_ptr<PackageReader> PackageReader::Open(const std::filesystem::path& path,
                                                    DocumentError& error) {
-  unzFile handle = unzOpen64(path.c_str());
+  unzFile handle = OpenArchiveFile(path);
   if (handle == nullptr) {
     error = DocumentError::kNotZip;
     return nullptr;
@@ -122,7 +121,7 @@ PackageWriter::~PackageWriter() {
 }
 
 std::unique_ptr<PackageWriter> PackageWriter::Create(const std::filesystem::path& path) {
-  zipFile handle = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  zipFile handle = CreateArchiveFile(path);
   if (handle == nullptr)
     return nullptr;
   return std::unique_ptr<PackageWriter>(new PackageWriter(handle));

@@ -4,8 +4,6 @@
 // share it). Every call is safe from any thread. Nothing here ever throws, and no failure of
 // the store stops a press: a call that fails says so in its result and the caller goes on
 // without history.
-//
-// Where SQLite is not built in, Open() gives no store at all (local_store_absent.cpp).
 
 #include <chrono>
 #include <cstdint>
@@ -59,7 +57,7 @@ class LocalStore {
  public:
   virtual ~LocalStore() = default;
 
-  // Whether this build keeps a store at all (the Windows build does not yet).
+  // Whether this build keeps a store at all (both builds link SQLite in).
   static bool Available();
 
   // Opens the store at `file`, making it (owner-only) when missing; sets a broken file aside

@@ -4,7 +4,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -94,6 +94,13 @@ class Statement {
  private:
   sqlite3_stmt* statement_ = nullptr;
 };
+
+// SQLite takes a file's name in UTF-8 on every system; path::string() would give Windows' ANSI
+// code page, which cannot name every folder a user may have.
+std::string SqliteFileName(const fs::path& file) {
+  const std::u8string name = file.u8string();
+  return std::string(name.begin(), name.end());
+}
 
 bool Execute(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -203,7 +210,7 @@ class SqliteStore final : public LocalStore {
 
 OpenOutcome SqliteStore::TryOpen(const fs::path& file, OpenReport& report) {
   file_ = file;
-  const int opened = sqlite3_open_v2(file.string().c_str(), &db_,
+  const int opened = sqlite3_open_v2(SqliteFileName(file).c_str(), &db_,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (opened != SQLITE_OK) {
     // A file that is there but cannot be opened at all (no read permission, not a regular
@@ -253,7 +260,7 @@ OpenOutcome SqliteStore::TryOpen(const fs::path& file, OpenReport& report) {
   expire.Bind(1, CacheCutoff());
   if (expire.Run())
     report.expired = sqlite3_changes64(db_);
-  if (sqlite3_open_v2(file.string().c_str(), &cacheDb_, SQLITE_OPEN_READWRITE, nullptr) !=
+  if (sqlite3_open_v2(SqliteFileName(file).c_str(), &cacheDb_, SQLITE_OPEN_READWRITE, nullptr) !=
       SQLITE_OK)
     return OpenOutcome::kUnavailable;
   // A translation not kept costs a later press one request; a worker never waits long for it.
@@ -453,9 +460,8 @@ bool PrepareFile(const fs::path& file) {
     return false;
   std::error_code error;
   if (!fs::exists(file, error)) {
-    if (std::FILE* made = std::fopen(file.string().c_str(), "ab"))
-      std::fclose(made);
-    else
+    // Opened by the path itself, which names any folder on Windows too.
+    if (!std::ofstream(file, std::ios::binary | std::ios::app))
       return false;
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
                     error);

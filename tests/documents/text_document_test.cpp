@@ -1,18 +1,20 @@
 // Plain text files: the lines with Chinese text are the paragraphs; the copy keeps the file's
-// encoding, line breaks and every other line.
+// encoding, line breaks and every other line. Run in both builds (the names are UTF-8 as such,
+// which a narrow string is not on Windows).
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "documents/document_test_support.h"
+#include "config/temp_folder.h"
 #include "documents/text_document.h"
 #include "text/encoding.h"
 
 namespace sorvel::documents {
 namespace {
 
-using testing::TestFolder;
+using config::testing::ReadFile;
+using config::testing::TempFolder;
 
 void Write(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -32,8 +34,8 @@ TEST(TextDocument, RewritesChineseLinesInTheFilesEncoding) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TestFolder folder;
-    const auto path = folder.Path() / "章节.txt";
+    TempFolder folder;
+    const auto path = folder.Path() / u8"章节.txt";
     Write(path, c.bytes);
     DocumentError error{};
     auto document = TextDocument::Read(path, error);
@@ -45,31 +47,31 @@ TEST(TextDocument, RewritesChineseLinesInTheFilesEncoding) {
     const WrittenDocument written = WriteTextDocument(
         *document, {{"改写后的第一段。", {}, std::nullopt}, {"改写后的第二段。", {}, 0.5}});
     ASSERT_FALSE(written.error.has_value());
-    EXPECT_EQ(written.path, folder.Path() / "章节_改写.txt");
+    EXPECT_EQ(written.path, folder.Path() / u8"章节_改写.txt");
     std::string expected = "改写后的第一段。\r\nEnglish only\r\n\r\n改写后的第二段。\r\n";
     if (c.encoding == TextFileEncoding::kGb18030)
       expected = *text::Utf8ToGb18030(expected);
     if (c.encoding == TextFileEncoding::kUtf8WithBom)
       expected = "\xEF\xBB\xBF" + expected;
-    EXPECT_EQ(testing::ReadBytes(written.path), expected);
-    EXPECT_EQ(testing::ReadBytes(path), c.bytes);
+    EXPECT_EQ(ReadFile(written.path), expected);
+    EXPECT_EQ(ReadFile(path), c.bytes);
 
     // Written again: the next free name.
-    EXPECT_EQ(WriteTextDocument(*document, {}).path, folder.Path() / "章节_改写(2).txt");
-    EXPECT_EQ(testing::ReadBytes(folder.Path() / "章节_改写(2).txt"), c.bytes);
+    EXPECT_EQ(WriteTextDocument(*document, {}).path, folder.Path() / u8"章节_改写(2).txt");
+    EXPECT_EQ(ReadFile(folder.Path() / u8"章节_改写(2).txt"), c.bytes);
   }
 }
 
 TEST(TextDocument, KeepsUnixLineBreaksAndAMissingLastBreak) {
-  TestFolder folder;
-  const auto path = folder.Path() / "a.txt";
+  TempFolder folder;
+  const auto path = folder.Path() / u8"a.txt";
   Write(path, "甲段。\n乙段。");
   DocumentError error{};
   auto document = TextDocument::Read(path, error);
   ASSERT_NE(document, nullptr);
   const WrittenDocument written = WriteTextDocument(
       *document, {{"丙段。", {}, std::nullopt}, {"丁\r\n段。", {}, std::nullopt}});
-  EXPECT_EQ(testing::ReadBytes(written.path), "丙段。\n丁段。");
+  EXPECT_EQ(ReadFile(written.path), "丙段。\n丁段。");
 }
 
 }  // namespace

@@ -36,6 +36,25 @@ TEST_F(StoreFile, KeepsAPressAsItWasAndGivesItBack) {
   EXPECT_EQ(store->LatestPress(), press);
 }
 
+TEST_F(StoreFile, KeepsItsFileInAFolderWithAChineseName) {
+  // A user's folder may hold any character: SQLite is given the name in UTF-8, which on
+  // Windows is not the code page a narrow path would be converted to.
+  const auto file = folder.Path() / u8"张三的论文" / kStoreFileName;
+  std::filesystem::create_directories(file.parent_path());
+  auto store = LocalStore::Open(file, clock.Options());
+  ASSERT_TRUE(store);
+  const PressRecord press = SamplePress("甲");
+  ASSERT_TRUE(store->AddPress(press));
+  store.reset();
+  EXPECT_TRUE(std::filesystem::is_regular_file(file));
+
+  store = LocalStore::Open(file, clock.Options());
+  ASSERT_TRUE(store);
+  const auto latest = store->LatestPress();
+  ASSERT_TRUE(latest);
+  EXPECT_EQ(latest->source, press.source);
+}
+
 TEST_F(StoreFile, ListsNewestFirstAndSearchesTheSourcesOnly) {
   auto store = OpenStore();
   ASSERT_TRUE(store);
