@@ -84,6 +84,18 @@ TEST_F(ChapterTextFlowTest, TheCopyIsWrittenBesideTheOriginalInItsEncoding) {
   EXPECT_EQ(text::Gb18030ToUtf8(ReadAll(copy)),
             "第一章\r\n\r\n我们之方法是有效之。\r\n结果表明它之速度更快。\r\n");
   EXPECT_EQ(ReadAll(original), text::Utf8ToGb18030(utf8).value());  // never written
+
+  // Again, where the store keeps the answers: nothing is sent, the lines that say so stay
+  // beside the boxes, and the same copy is written under the next number.
+  if (!presenter_->HistoryKept() || presenter_->Store() == nullptr)
+    return;
+  const std::size_t sent = baidu_.RequestCount() + sogou_.RequestCount();
+  presenter_->ModifyClicked();
+  ASSERT_TRUE(view_.PumpUntil([&] { return presenter_->JobSettled(); }));
+  EXPECT_EQ(baidu_.RequestCount() + sogou_.RequestCount(), sent);
+  const std::filesystem::path again = folder_.Path() / std::filesystem::path(u8"笔记_改写(2).txt");
+  ASSERT_TRUE(std::filesystem::exists(again)) << U8(view_.sourceNotice.value_or(u""));
+  EXPECT_EQ(ReadAll(again), ReadAll(copy));
 }
 
 TEST_F(ChapterTextFlowTest, APathThatCannotBeReadSaysWhyAndSendsNothing) {
