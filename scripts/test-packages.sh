@@ -148,7 +148,9 @@ grep -q '<project_license>GPL-3.0-or-later</project_license>' \
 
 Step "the menu entry's command, as an ordinary user, on $display"
 chroot "$chroot_dir" useradd -m student
-command=$(sed -n 's/^Exec=//p' "$chroot_dir/usr/share/applications/sorvel.desktop")
+# Without a file: the entry's field code (%f) stands for none.
+command=$(sed -n 's/^Exec=//p' "$chroot_dir/usr/share/applications/sorvel.desktop" |
+  sed 's/ %[fFuU]//')
 chroot --userspec=student:student "$chroot_dir" env -i HOME=/home/student USER=student \
   PATH=/usr/bin:/bin DISPLAY="$display" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
   sh -c "exec $command" >"$work/sorvel.log" 2>&1 &

@@ -1,11 +1,13 @@
 // Renders the real main window, offscreen, with a sample passage in the source box and
 // four sample rewordings in the result boxes, and the settings window with sample settings,
-// and the 历史 list over a few kept presses, into PNGs for the README.
-// Usage: sorvel_screenshot <main.png> [<settings.png> [<history.png>]]
+// and the 历史 list over a few kept presses, and a chapter open with its progress bar, into
+// PNGs for the README.
+// Usage: sorvel_screenshot <main.png> [<settings.png> [<history.png> [<chapter.png>]]]
 // (scripts/screenshot.sh runs it)
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <string>
@@ -40,8 +42,9 @@ bool Save(QWidget& window, const char* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: %s <main.png> [<settings.png> [<history.png>]]\n", argv[0]);
+  if (argc < 2 || argc > 5) {
+    std::fprintf(stderr, "usage: %s <main.png> [<settings.png> [<history.png> [<chapter.png>]]]\n",
+                 argv[0]);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -77,7 +80,8 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     saved = Save(settings, argv[2]) && saved;
   }
-  if (argc == 4) {
+  if (argc >= 4) {
+    // A few presses of the sample passage, an hour apart, each from a later comma on.
     if (sorvel::store::LocalStore* store = window.Presenter().Store()) {
       for (const sorvel::store::PressRecord& press : sorvel::tools::SamplePresses())
         store->AddPress(press);
@@ -86,6 +90,30 @@ int main(int argc, char** argv) {
     list.show();
     QApplication::processEvents();
     saved = Save(list, argv[3]) && saved;
+  }
+  if (argc == 5) {
+    // A chapter open half-way: the sample passage's sentences as its paragraphs, the progress
+    // bar and its line as a press shows them.
+    const QString chapter = QDir(folder.path()).filePath(QStringLiteral("第二章 研究方法.txt"));
+    QFile file(chapter);
+    if (file.open(QIODevice::WriteOnly)) {
+      std::string text = sorvel::tools::kPassage;
+      for (std::size_t at = text.find("。"); at != std::string::npos;
+           at = text.find("。", at + 5)) {
+        text.insert(at + std::string("。").size(), "\n");
+        at += 1;
+      }
+      file.write(text.c_str());
+      file.close();
+    }
+    window.OpenDocumentFile(chapter);
+    for (int i = 0; i < 4; ++i)
+      window.SetBoxText(i + 2, sorvel::text::Utf8ToUtf16(sorvel::tools::kResults[i]));
+    window.SetProgress(1, 2);
+    window.SetControlText("进度标签", u"已完成 1/2 段，约剩 6 秒");
+    window.setFocus();
+    QApplication::processEvents();
+    saved = Save(window, argv[4]) && saved;
   }
   sorvel::config::SetProgramFolderForTesting({});
   return saved ? 0 : 1;

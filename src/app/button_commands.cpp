@@ -12,7 +12,10 @@ std::span<const MainButton> MainButtons() {
   static const std::vector<MainButton> buttons = [] {
     std::vector<MainButton> all{{ButtonName(1), MainCommand::kModify},
                                 {ButtonName(kMainSettingsButton), MainCommand::kSettings},
-                                {ButtonName(kMainHistoryButton), MainCommand::kHistory}};
+                                {ButtonName(kMainHistoryButton), MainCommand::kHistory},
+                                {ButtonName(kMainOpenDocumentButton), MainCommand::kOpenDocument},
+                                {ButtonName(kMainCloseDocumentButton), MainCommand::kCloseDocument},
+                                {ButtonName(kMainSaveDocumentButton), MainCommand::kSaveDocument}};
     for (int box = 2; box <= kMainBoxes; ++box)  // 编辑框2..6, the results
       all.push_back({CopyButtonName(box), MainCommand::kCopy, box});
     return all;

@@ -10,7 +10,15 @@
 
 namespace sorvel::app {
 
-enum class MainCommand { kModify, kCopy, kSettings, kHistory };
+enum class MainCommand {
+  kModify,
+  kCopy,
+  kSettings,
+  kHistory,
+  kOpenDocument,
+  kCloseDocument,
+  kSaveDocument
+};
 
 struct MainButton {
   std::string_view name;
@@ -18,8 +26,9 @@ struct MainButton {
   int box = 0;  // the box 复制 copies
 };
 
-// 按钮1 修改, 按钮6 参数设置, 按钮8 历史, and each result box's 复制 (CopyButtonName() of the
-// control table: 按钮2..5 under 编辑框2..5, 按钮7 under 编辑框6).
+// 按钮1 修改, 按钮6 参数设置, 按钮8 历史, 按钮9 打开文档…, 按钮10 关闭文档, 按钮11 保存文档, and
+// each result box's 复制 (CopyButtonName() of the control table: 按钮2..5 under 编辑框2..5, 按钮7
+// under 编辑框6).
 std::span<const MainButton> MainButtons();
 std::optional<MainButton> MainButtonNamed(std::string_view name);
 

@@ -63,6 +63,13 @@ const ControlEntry kMainControls[] = {
     {"按钮6", 206, kButton, nullptr, At(644, 8, 63, 25), "参数设置", kGui},
     // 历史: in the free strip between 参考三's and 参考四's group boxes, at their right edge.
     {"按钮8", 208, kButton, nullptr, At(644, 381, 63, 23), "历史", kGui},
+    // The chapter's row, in the strip along the bottom: it follows the window's bottom edge,
+    // and the bar takes the extra width.
+    {"按钮9", 209, kButton, nullptr, At(8, 585, 75, 23), "打开文档…", kGui},
+    {"按钮10", 210, kButton, nullptr, At(87, 585, 65, 23), "关闭文档", kGui},
+    {"按钮11", 211, kButton, nullptr, At(156, 585, 65, 23), "保存文档", kGui},
+    {"进度标签", 322, kLeftLabel, nullptr, At(228, 585, 200, 23), "", kGui},
+    {"进度条1", 901, kProgressBar, nullptr, At(430, 588, 205, 17), "", kGui},
 };
 
 // The settings window, as a student reads it: the title at the top, then one group box per
@@ -225,6 +232,24 @@ constexpr LayoutRect kFirstSettingsButton{644, 8, 63, 25};
 constexpr LayoutRect kFirstHistoryButton{644, 381, 63, 23};
 // The history button keeps its place just above the group box of this box (参考四).
 constexpr int kHistoryButtonBelowBox = 4;
+constexpr int kProgressBarId = 901;
+
+bool InChapterStrip(int id) {
+  return (id > kMainButtonId + kMainHistoryButton &&
+          id <= kMainButtonId + kMainSaveDocumentButton) ||
+         id == 322 || id == kProgressBarId;
+}
+
+// A control of the chapter's strip: at the same distance from the bottom edge as in the first
+// client area; the bar grows with the width.
+LayoutRect StripPlace(const ControlEntry& control, LayoutSize client, bool fifthResult) {
+  LayoutRect place = control.place;
+  place.top +=
+      std::max(client.height, MainFirstClient(fifthResult).height) - kMainFirstClient.height;
+  if (control.id == kProgressBarId)
+    place.width += std::max(0, client.width - kMainFirstClient.width);
+  return place;
+}
 
 int ExtraWidth(LayoutSize client) {
   return std::max(0, client.width - kMainFirstClient.width);
@@ -376,6 +401,8 @@ LayoutRect MainPlace(const ControlEntry& control, LayoutSize client, bool fifthR
     place.left += ExtraWidth(client);
     return place;
   }
+  if (InChapterStrip(control.id))
+    return StripPlace(control, client, fifthResult);
   if (control.id == kMainButtonId + kMainHistoryButton) {
     LayoutRect place = kFirstHistoryButton;
     place.left += ExtraWidth(client);

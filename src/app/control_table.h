@@ -29,6 +29,7 @@ enum class ControlKind {
   kSecretField,   // single-line edit box whose text shows as dots
   kRevealToggle,  // a small box to tick, captioned 显示, beside the kSecretField just before it
                   // in the table: ticked, that field's text shows in the clear
+  kProgressBar,   // a horizontal bar that fills from the left as a chapter gets done
 };
 
 enum class FontRole {
@@ -74,20 +75,29 @@ inline constexpr int kMainBoxes = 6;
 // The button that opens the settings (按钮6); 按钮7 copies 参考五; 按钮8 opens the 历史 list.
 inline constexpr int kMainSettingsButton = 6;
 inline constexpr int kMainHistoryButton = 8;
+// The chapter's row: 按钮9 打开文档…, 按钮10 关闭文档, 按钮11 保存文档, the line that says how far
+// the chapter has got (进度标签) and its bar (进度条1).
+inline constexpr int kMainOpenDocumentButton = 9;
+inline constexpr int kMainCloseDocumentButton = 10;
+inline constexpr int kMainSaveDocumentButton = 11;
+inline constexpr char kProgressBarName[] = "进度条1";
+inline constexpr char kProgressLabelName[] = "进度标签";
 
 // The outer sizes the windows were laid out for, frame and caption included, and the main
 // window's first (and smallest) client area. The main window's fifth result adds a row below
 // the four (it still fits a 1366 x 768 screen); without it the window is as before.
-inline constexpr LayoutSize kMainOuterSize{721, 614};
-inline constexpr LayoutSize kMainFirstClient{715, 586};
-inline constexpr LayoutSize kMainOuterSizeWithoutFifth{721, 518};
-inline constexpr LayoutSize kMainFirstClientWithoutFifth{715, 490};
+// Below the results, a strip along the bottom holds the chapter's row: 打开文档…, 关闭文档,
+// 保存文档, the progress line and the progress bar.
+inline constexpr LayoutSize kMainOuterSize{721, 642};
+inline constexpr LayoutSize kMainFirstClient{715, 614};
+inline constexpr LayoutSize kMainOuterSizeWithoutFifth{721, 546};
+inline constexpr LayoutSize kMainFirstClientWithoutFifth{715, 518};
 // The line at the top of the settings window that says why it opened.
 inline constexpr int kReasonLineHeight = 26;
 
-// Ids of the main window: 编辑框1..6 are 101..106, 按钮1..8 201..208, 标签1..7 301..307,
+// Ids of the main window: 编辑框1..6 are 101..106, 按钮1..11 201..211, 标签1..7 301..307,
 // 重合标签2..6 (the overlap shares of 编辑框2..6) 312..316, 原因标签2..6 (their reason lines)
-// 332..336, 分组框1..6 401..406.
+// 332..336, 分组框1..6 401..406, 进度标签 322, 进度条1 901.
 inline constexpr int kMainBoxId = 100;     // + box number
 inline constexpr int kMainButtonId = 200;  // + button number
 inline constexpr int kMainLabelId = 300;   // + label number

@@ -158,8 +158,10 @@ void MainPresenter::Start() {
     view_.HideFifthResult();
   const config::Settings stored = config::LoadConfig();
   credentials_.Set({stored.appId, stored.appKey});
-  if (!stored.title.empty())
-    view_.SetCaption(Utf16(CaptionWithTitle(stored.title)));
+  if (!stored.title.empty()) {
+    caption_ = Utf16(CaptionWithTitle(stored.title));
+    view_.SetCaption(caption_);
+  }
   started_ = true;
   // The layout's own text raised no change event: the first count and shares come now.
   writingBox_ = true;
@@ -268,6 +270,9 @@ void MainPresenter::RecordPress() {
 }
 
 void MainPresenter::RestorePress(const store::PressRecord& press) {
+  // A press restored is a passage: an open document is closed first.
+  if (chapter_)
+    CloseDocument();
   // A running job would write over what is restored: it is stopped, and its end composes
   // and records nothing.
   if (awaitingJob_) {
@@ -508,14 +513,15 @@ bool MainPresenter::ComposeBestOfSentences(const std::u16string& source, Version
   // Lined up with the passage as it travelled, whose paragraphs the versions have; the finder
   // indexed the box's text, which differs from it only in line breaks and spaces, which the
   // shares skip.
-  const text::TravelledText travelled = text::TextAsTravelled(source, joinBrokenLines_);
+  const text::TravelledText travelled = text::TextAsTravelled(source, JoinsBrokenLines());
+  const text::KeepRules rules = RulesInForce();
   text::Composition composition = text::ComposeBestOfSentences(
-      sources_, travelled.text, candidates, static_cast<std::size_t>(matchRun_), keepRules_->Get());
+      sources_, travelled.text, candidates, static_cast<std::size_t>(matchRun_), rules);
   composed_ = std::move(composition.text);
   origins_ = std::move(composition.origins);
   // 参考五's own check, by the same label as the versions': the source's kept items, each as
   // often.
-  const KeptItemsAmiss amiss = CompareKeptItems(travelled.text, composed_, keepRules_->Get());
+  const KeptItemsAmiss amiss = CompareKeptItems(travelled.text, composed_, rules);
   SetReason(kBestOfSentencesBox,
             composed_.empty() ? std::u16string()
                               : Utf16(jobs::KeptItemsReasonLine(amiss.lost, amiss.repeated)));
@@ -569,6 +575,10 @@ void MainPresenter::ModifyClicked() {
     view_.OpenSettings(SettingsReason::kCredentialsMissing, *this);
     return;
   }
+  if (chapter_) {
+    ModifyChapter();
+    return;
+  }
   // What the replaced job counted so far is saved; what it still counts is saved when it ends.
   SaveUsage();
   // The engine stops the running job, waits its start delay on its own and starts the new
@@ -589,9 +599,9 @@ void MainPresenter::ModifyClicked() {
 void MainPresenter::ShowKeptItems() {
   // The same rules the new job started with: which stretches of the source go as typed, found
   // in the text as it travelled and underlined where the box shows them.
-  const text::KeepRules rules = keepRules_->Get();
+  const text::KeepRules rules = RulesInForce();
   const text::TravelledText travelled =
-      text::TextAsTravelled(view_.BoxText(kSourceBox), joinBrokenLines_);
+      text::TextAsTravelled(view_.BoxText(kSourceBox), JoinsBrokenLines());
   const std::vector<text::SharedRun> kept = KeptItemRuns(travelled, rules);
   const std::vector<std::string> missing =
       text::TermsNotFound(text::Utf16ToUtf8(travelled.text), rules.terms);
@@ -661,6 +671,15 @@ void MainPresenter::ButtonClicked(std::string_view name) {
     case MainCommand::kHistory:
       HistoryClicked();
       break;
+    case MainCommand::kOpenDocument:
+      OpenDocumentClicked();
+      break;
+    case MainCommand::kCloseDocument:
+      CloseDocument();
+      break;
+    case MainCommand::kSaveDocument:
+      SaveDocument();
+      break;
   }
 }
 
@@ -671,11 +690,15 @@ void MainPresenter::SettingsClicked() {
 void MainPresenter::BridgeWoken() {
   if (bridge_)
     bridge_->Drain();
+  if (progressDue_.exchange(false))
+    ShowChapterProgress();
   // The job's last write came before its end: the four hold their final texts.
   if (awaitingJob_ && endedJob_.load() >= runningJob_) {
     awaitingJob_ = false;
     ComposeBestOfSentences();
     RecordPress();
+    if (std::exchange(chapterJob_, false))
+      FinishChapter();
   }
   if (historyFailed_.exchange(false))
     view_.ShowSourceNotice(Utf16(kHistoryNotSavedNotice));
@@ -728,7 +751,8 @@ void MainPresenter::SessionEnding() {
 void MainPresenter::ApplySettings(const config::Settings& settings) {
   credentials_.Set({settings.appId, settings.appKey});
   // After a save the caption carries the title even when it is empty.
-  view_.SetCaption(Utf16(CaptionWithTitle(settings.title)));
+  caption_ = Utf16(CaptionWithTitle(settings.title));
+  ShowCaption();
 }
 
 void MainPresenter::ApplyBaiduAccount(const config::BaiduAccountSettings& account) {

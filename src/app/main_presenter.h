@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,11 +16,13 @@
 #include "accounts/baidu_edition.h"
 #include "accounts/usage_ledger.h"
 #include "app/box_bridge.h"
+#include "app/chapter_document.h"
 #include "app/control_table.h"
 #include "app/history_list.h"
 #include "app/history_recorder.h"
 #include "app/main_view.h"
 #include "app/settings_form.h"
+#include "jobs/chapter_progress.h"
 #include "jobs/paraphraser.h"
 #include "services/common/credentials.h"
 #include "services/common/request_pacer.h"
@@ -73,6 +76,18 @@ class MainPresenter final : public SettingsTarget, public HistorySource {
   void GuideRequested();
   // The UI thread's turn to carry out what workers asked of the boxes.
   void BridgeWoken();
+  // A chapter (main_presenter_chapter.cpp). 打开文档…: the open dialog, then OpenDocument().
+  void OpenDocumentClicked();
+  // Opens a document (the dialog's choice, a file dropped on the window, the command line):
+  // the source box shows its paragraphs one per line, read-only, and the caption names it. A
+  // document that cannot be opened only says why; nothing changes and nothing is sent.
+  void OpenDocument(const std::filesystem::path& path);
+  // 关闭文档: back to the passage the source box held before.
+  void CloseDocument();
+  // 保存文档: writes the copy again from 参考五 as the user edited it (one line a paragraph).
+  void SaveDocument();
+  bool HasDocument() const { return chapter_ != nullptr; }
+
   // True while a key's shares, marks or 参考五 wait for typing to pause.
   bool AwaitsTypingPause() const;
   // True once the last press's job has ended and the UI thread has handled its end (参考五
@@ -171,6 +186,22 @@ class MainPresenter final : public SettingsTarget, public HistorySource {
   // Fills the boxes, the shares and the kept items' marks as the press left them.
   void RestorePress(const store::PressRecord& press);
   jobs::JobSettings JobSettingsFromConfig();
+  // 修改 with a document open: the cost question, then the chapter's job.
+  void ModifyChapter();
+  // The line and bar of the chapter's progress as the job has it now.
+  void ShowChapterProgress();
+  // After the chapter's job ended: the copy written from 参考五 (or 参考一 when it is hidden).
+  void FinishChapter();
+  // Writes the copy from `text`, one line a paragraph, and says where it went.
+  void WriteChapter(const std::u16string& text);
+  // Empties the result boxes and their reason lines.
+  void ClearResults();
+  void ShowCaption();
+  // What the source box's kept items are found by: the user's rules, and with a document open
+  // its own kept items too.
+  text::KeepRules RulesInForce() const;
+  // Whether a PDF's broken lines are joined: never in a chapter, whose lines are paragraphs.
+  bool JoinsBrokenLines() const { return joinBrokenLines_ && chapter_ == nullptr; }
 
   MainView& view_;
   const std::shared_ptr<services::PacerClock> pacerClock_;
@@ -229,6 +260,15 @@ class MainPresenter final : public SettingsTarget, public HistorySource {
   std::array<int, kMainBoxes + 1> shares_{-1, -1, -1, -1, -1, -1, -1};
   std::vector<text::SharedRun> keptRuns_;
   bool restoring_ = false;
+  // The caption as the settings give it (without a document's name).
+  std::u16string caption_ = u"Sorvel";
+  // The open document, what the source box held before it, and the chapter job's progress,
+  // told by its workers.
+  std::unique_ptr<ChapterDocument> chapter_;
+  std::u16string passageText_;
+  std::shared_ptr<jobs::ChapterProgress> progress_;
+  std::atomic<bool> progressDue_{false};
+  bool chapterJob_ = false;  // the job under way is the chapter's
   // Declared before the engine, which uses it, so it is destroyed after it.
   std::unique_ptr<BoxBridge> bridge_;
   std::unique_ptr<jobs::Paraphraser> paraphraser_;

@@ -8,6 +8,7 @@
 // layout names.
 
 #include <chrono>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,6 +77,17 @@ class MainView {
   // Opens the 历史 list modally over this one (a HistoryList over `source`) and returns when it
   // has closed.
   virtual void OpenHistory(HistorySource& source) = 0;
+
+  // The chapter's side. The open dialog for a .docx or .txt: the path chosen, nullopt when the
+  // user cancelled.
+  virtual std::optional<std::u16string> ChooseDocument() = 0;
+  // A question box over the window: true when the user starts (its default button, Enter),
+  // false when they cancel (its other button, Esc, closing it).
+  virtual bool AskToStart(std::u16string_view question) = 0;
+  // The progress bar: `done` of `all` (all 0: empty).
+  virtual void SetProgress(int done, int all) = 0;
+  // Whether the user may edit the source box (not while it shows a document's paragraphs).
+  virtual void SetSourceReadOnly(bool readOnly) = 0;
 
   // Called on a worker thread: has the UI thread call the presenter's BridgeWoken() soon.
   // Must not block.

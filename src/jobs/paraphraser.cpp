@@ -33,6 +33,14 @@ Paraphraser::~Paraphraser() {
 }
 
 JobId Paraphraser::Modify() {
+  return StartJob(settings_);
+}
+
+JobId Paraphraser::ModifyChapter(const ChapterRun& chapter) {
+  return StartJob(ChapterSettings(settings_, chapter));
+}
+
+JobId Paraphraser::StartJob(const JobSettings& settings) {
   std::lock_guard lock(mutex_);
   ReapFinished();
   if (current_) {
@@ -40,7 +48,7 @@ JobId Paraphraser::Modify() {
     retired_.push_back(std::move(current_));
   }
   const JobId id = nextId_++;
-  current_ = std::make_unique<ParaphraseJob>(id, settings_, credentials_, boxes_);
+  current_ = std::make_unique<ParaphraseJob>(id, settings, credentials_, boxes_);
   current_->Start();
   return id;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "jobs/box_access.h"
+#include "jobs/chapter_run.h"
 #include "jobs/job_settings.h"
 #include "services/common/credentials.h"
 
@@ -24,11 +25,15 @@ class Paraphraser {
   // Stops the running job (its workers notice at once and write nothing more) and starts a
   // new one. The caller checks the credentials first. Returns the new job's id.
   JobId Modify();
+  // The same for a chapter: the job runs with the chapter's settings (chapter_run.h).
+  JobId ModifyChapter(const ChapterRun& chapter);
   // Stops the running job without starting another (its workers write nothing more), for
   // instance when the boxes are filled from the history instead.
   void StopCurrent();
   // The job whose writes are wanted; 0 before the first Modify() and after StopCurrent().
   JobId CurrentJob() const;
+  // The settings every job starts from.
+  const JobSettings& Settings() const { return settings_; }
   // True while a worker of any job is still running.
   bool Busy() const;
   // Stops every job and waits for all their workers (shut-down). Call it on the thread that
@@ -39,6 +44,7 @@ class Paraphraser {
 
  private:
   void ReapFinished();
+  JobId StartJob(const JobSettings& settings);
 
   JobSettings settings_;
   const services::CredentialStore& credentials_;

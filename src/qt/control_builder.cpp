@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "qt/fonts.h"
@@ -49,6 +50,13 @@ QWidget* Make(const app::ControlEntry& control, QWidget& parent) {
     case app::ControlKind::kCheckBox:
     case app::ControlKind::kRevealToggle:
       return new QCheckBox(text, &parent);
+    case app::ControlKind::kProgressBar: {
+      auto* bar = new QProgressBar(&parent);
+      bar->setRange(0, 1);
+      bar->setValue(0);
+      bar->setTextVisible(false);
+      return bar;
+    }
     case app::ControlKind::kCentredLabel:
     case app::ControlKind::kLeftLabel: {
       auto* label = new QLabel(text, &parent);

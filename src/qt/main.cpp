@@ -1,12 +1,13 @@
 // Sorvel: rewording a Chinese passage four ways by round-trip machine translation.
-// Takes nothing from its command line and ends with exit code 0.
+// `sorvel FILE` opens FILE (.docx or .txt) as a chapter; it ends with exit code 0.
 
 #include <QApplication>
+#include <QFile>
 
 #include "qt/main_window.h"
 #include "qt/termination_signals.h"
 
-int main(int /*argc*/, char** argv) {
+int main(int argc, char** argv) {
   int qtArgc = 1;  // only the program's name reaches Qt
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);
@@ -20,6 +21,9 @@ int main(int /*argc*/, char** argv) {
       QCoreApplication::quit();
     });
     window.show();
+    // The desktop's "open with" passes the file; Qt sees only the program's name.
+    if (argc > 1)
+      window.OpenDocumentFile(QFile::decodeName(argv[1]));
     QApplication::exec();
   }  // the window stops every job and waits for its workers before anything is released
   return 0;

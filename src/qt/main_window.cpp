@@ -2,12 +2,18 @@
 
 #include <QColor>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSessionManager>
@@ -16,6 +22,8 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
+#include <algorithm>
+#include <filesystem>
 
 #include "app/box_copy.h"
 #include "app/button_commands.h"
@@ -38,6 +46,21 @@ namespace {
 
 QSize ToQSize(app::LayoutSize size) {
   return {size.width, size.height};
+}
+
+// The first local file a drag carries, or an empty string.
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls())
+    return {};
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile())
+      return url.toLocalFile();
+  }
+  return {};
+}
+
+std::filesystem::path NativePath(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
 }  // namespace
@@ -77,7 +100,9 @@ void MainWindow::ConnectEvents() {
     connect(controls_->Get<QPushButton>(button.name), &QPushButton::clicked, this,
             [this, name = button.name] { presenter_->ButtonClicked(name); });
   }
-  Box(app::kMainBoxes)->viewport()->installEventFilter(this);
+  for (int box = 1; box <= app::kMainBoxes; ++box)
+    Box(box)->viewport()->installEventFilter(this);
+  setAcceptDrops(true);
 
   // The desktop session ending (log-out, shut-down) may end the program without closing the
   // window; the end of the event loop comes before the window goes.
@@ -189,6 +214,8 @@ QString MainWindow::BestOfOriginAt(QPoint point) const {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (TakeFileDrop(event))
+    return true;
   if (event->type() == QEvent::ToolTip && watched == Box(app::kMainBoxes)->viewport()) {
     const auto* help = static_cast<QHelpEvent*>(event);
     const QString origin = BestOfOriginAt(help->pos());
@@ -199,6 +226,64 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::TakeFileDrop(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+    return false;
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QString file = DroppedFile(drop->mimeData());
+  if (file.isEmpty())
+    return false;
+  drop->acceptProposedAction();
+  if (type == QEvent::Drop)
+    OpenDocumentFile(file);
+  return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!TakeFileDrop(event))
+    QWidget::dragEnterEvent(event);
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  if (!TakeFileDrop(event))
+    QWidget::dropEvent(event);
+}
+
+void MainWindow::OpenDocumentFile(const QString& path) {
+  presenter_->OpenDocument(NativePath(path));
+}
+
+std::optional<std::u16string> MainWindow::ChooseDocument() {
+  const QString chosen = QFileDialog::getOpenFileName(
+      this, QStringLiteral("打开文档"), QString(),
+      QStringLiteral("Word 文档或文本文件 (*.docx *.txt);;所有文件 (*)"));
+  if (chosen.isEmpty())
+    return std::nullopt;
+  return chosen.toStdU16String();
+}
+
+bool MainWindow::AskToStart(std::u16string_view question) {
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(app::kProductName), ToQString(question),
+                  QMessageBox::NoButton, this);
+  QPushButton* start = box.addButton(QStringLiteral("开始"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+  box.setDefaultButton(start);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == start;
+}
+
+void MainWindow::SetProgress(int done, int all) {
+  auto* bar = controls_->Get<QProgressBar>(app::kProgressBarName);
+  bar->setRange(0, std::max(all, 1));
+  bar->setValue(std::clamp(done, 0, std::max(all, 1)));
+}
+
+void MainWindow::SetSourceReadOnly(bool readOnly) {
+  Box(1)->setReadOnly(readOnly);
 }
 
 void MainWindow::OpenSettings(app::SettingsReason reason, app::SettingsTarget& target) {
@@ -232,8 +317,8 @@ void MainWindow::DrainBridge() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  // The boxes, their group boxes and 参数设置 follow the window; what sits in a group box
-  // moves with it.
+  // The boxes, their group boxes, 参数设置 and the chapter's row follow the window; what sits
+  // in a group box moves with it.
   const app::LayoutSize client{width(), height()};
   for (const app::ControlEntry& control : app::MainControls()) {
     if (control.inside != nullptr)

@@ -34,6 +34,8 @@ class MainWindow final : public QWidget, public app::MainView {
   // What the tooltip over 参考五 says at a point of its viewport: the result the sentence
   // there came from, or nothing.
   QString BestOfOriginAt(QPoint point) const;
+  // A document named on the command line or dropped on the window.
+  void OpenDocumentFile(const QString& path);
 
   // app::MainView
   std::u16string BoxText(int box) const override;
@@ -52,19 +54,29 @@ class MainWindow final : public QWidget, public app::MainView {
   void OpenUrl(std::string_view url) override;
   void ShowMessage(std::u16string_view message) override;
   void OpenHistory(app::HistorySource& source) override;
+  std::optional<std::u16string> ChooseDocument() override;
+  bool AskToStart(std::u16string_view question) override;
+  void SetProgress(int done, int all) override;
+  void SetSourceReadOnly(bool readOnly) override;
   void WakeForBridge() override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  // The tooltips over 参考五's sentences.
+  // The tooltips over 参考五's sentences, and a file dropped on any box.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A file dropped anywhere on the window opens as a document.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // A queued call from WakeForBridge(); carries nothing.
   Q_INVOKABLE void DrainBridge();
   void ConnectEvents();
   void BuildSourceNotice();
+  // The drop events of a dragged file: taken (and the file opened on a drop) when it carries a
+  // local file; a text dragged into a box stays the box's own.
+  bool TakeFileDrop(QEvent* event);
 
   std::unique_ptr<ControlBuilder> controls_;
   // Says what to do after 修改 found the source box empty; it lies over the empty box, so it

@@ -55,6 +55,8 @@ WindowKind KindOf(app::ControlKind kind) {
     case ControlKind::kCheckBox:
     case ControlKind::kRevealToggle:
       return {WC_BUTTONW, WS_TABSTOP | BS_AUTOCHECKBOX, 0};
+    case ControlKind::kProgressBar:
+      return {PROGRESS_CLASSW, 0, 0};
   }
   return {WC_STATICW, 0, 0};
 }

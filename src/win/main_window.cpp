@@ -1,9 +1,13 @@
 #include "win/main_window.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <algorithm>
+#include <cwchar>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -85,6 +89,9 @@ MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop)
 
   const UINT dpi = WindowDpi(window_);
   CentreWindowPixels(window_, FirstOuterSize(dpi, true));
+  // The chapter's progress bar is a common control of its own class.
+  const INITCOMMONCONTROLSEX progress{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&progress);
   CreateControls(window_, app::MainControls());
   CreateSourceNotice();
   AttachRunMarks(Control(app::BoxName(app::kSourceBox)), RunMarkStyle::kUnderline);
@@ -94,6 +101,7 @@ MainWindow::MainWindow(bool endsMessageLoop) : endsMessageLoop_(endsMessageLoop)
   if (HWND bestOf = Control(app::BoxName(app::kBestOfSentencesBox)))
     HookWindow(bestOf, &FollowBestOfTip);
   ApplyDpi(dpi);
+  DragAcceptFiles(window_, TRUE);
 
   wakeTarget_ = window_;
   presenter_ = std::make_unique<app::MainPresenter>(*this);
@@ -119,6 +127,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return 0;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
@@ -204,6 +215,58 @@ void MainWindow::OnCommand(int id, int code) {
     return;
   if (const app::ControlEntry* clicked = app::FindControl(app::MainControls(), id))
     presenter_->ButtonClicked(clicked->name);
+}
+
+void MainWindow::OnDropFiles(HDROP drop) {
+  std::wstring path;
+  const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+  if (length > 0) {
+    path.resize(length + 1);
+    path.resize(DragQueryFileW(drop, 0, path.data(), length + 1));
+  }
+  DragFinish(drop);
+  if (!path.empty())
+    OpenDocumentFile(path);
+}
+
+void MainWindow::OpenDocumentFile(const std::wstring& path) {
+  if (presenter_)
+    presenter_->OpenDocument(std::filesystem::path(path));
+}
+
+std::optional<std::u16string> MainWindow::ChooseDocument() {
+  std::wstring file(32768, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = window_;
+  dialog.lpstrFilter = L"Word 文档或文本文件 (*.docx;*.txt)\0*.docx;*.txt\0所有文件 (*.*)\0*.*\0";
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrTitle = L"打开文档";
+  dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+  if (!GetOpenFileNameW(&dialog))
+    return std::nullopt;
+  file.resize(wcslen(file.c_str()));
+  return std::u16string(Utf16View(file));
+}
+
+bool MainWindow::AskToStart(std::u16string_view question) {
+  // OK is the default button (Enter); Esc and closing the box answer Cancel.
+  const std::wstring text(WideView(question));
+  const std::wstring caption = Wide(app::kProductName);
+  return MessageBoxW(window_, text.c_str(), caption.c_str(),
+                     MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON1) == IDOK;
+}
+
+void MainWindow::SetProgress(int done, int all) {
+  HWND bar = Control(app::kProgressBarName);
+  const int range = std::max(all, 1);
+  SendMessageW(bar, PBM_SETRANGE32, 0, range);
+  SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(std::clamp(done, 0, range)), 0);
+}
+
+void MainWindow::SetSourceReadOnly(bool readOnly) {
+  SendMessageW(Control(app::BoxName(app::kSourceBox)), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
 }
 
 void MainWindow::CreateSourceNotice() {

@@ -6,6 +6,7 @@
 #include <windows.h>
 // After windows.h.
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <array>
 #include <memory>
@@ -45,6 +46,9 @@ class MainWindow final : public app::MainView {
   // that was never pointed at has none).
   HWND BestOfTip() const { return bestOfTip_; }
 
+  // A document named on the command line or dropped on the window.
+  void OpenDocumentFile(const std::wstring& path);
+
   app::MainPresenter& Presenter() { return *presenter_; }
   jobs::Paraphraser& Engine() { return presenter_->Engine(); }
   const services::CredentialStore& Credentials() const { return presenter_->Credentials(); }
@@ -66,6 +70,10 @@ class MainWindow final : public app::MainView {
   void OpenUrl(std::string_view url) override;
   void ShowMessage(std::u16string_view message) override;
   void OpenHistory(app::HistorySource& source) override;
+  std::optional<std::u16string> ChooseDocument() override;
+  bool AskToStart(std::u16string_view question) override;
+  void SetProgress(int done, int all) override;
+  void SetSourceReadOnly(bool readOnly) override;
   void WakeForBridge() override;
 
  private:
@@ -73,6 +81,8 @@ class MainWindow final : public app::MainView {
   friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
+  // A file dropped on the window (or any control of it): the first one opens as a document.
+  void OnDropFiles(HDROP drop);
   void CreateSourceNotice();
   void ApplyDpi(UINT dpi);
   void PlaceGrowingControls(UINT dpi);

@@ -58,6 +58,12 @@ TEST(ControlTable, NumberedNamesFindTheirControls) {
   EXPECT_EQ(BoxOfCopyButton(1), 0);
 }
 
+// The chapter's row along the bottom edge.
+bool IsChapterStrip(std::string_view name) {
+  return name == "按钮9" || name == "按钮10" || name == "按钮11" || name == "进度标签" ||
+         name == "进度条1";
+}
+
 TEST(ControlTable, TheFifthResultIsOneMoreRowThatFitsASmallScreen) {
   std::set<std::string> row;
   for (const ControlEntry& control : MainControls()) {
@@ -73,9 +79,14 @@ TEST(ControlTable, TheFifthResultIsOneMoreRowThatFitsASmallScreen) {
   EXPECT_LE(kMainOuterSize.height, 768 - 48);
   EXPECT_EQ(MainOuterSize(false).height, MainOuterSize(true).height - 96);
   EXPECT_EQ(MainFirstClient(false).height, MainFirstClient(true).height - 96);
-  // Without it, the rest stands where it stood.
+  // Without it, the rest stands where it stood, and the chapter's strip along the bottom edge
+  // comes up by the row.
   for (const ControlEntry& control : MainControls()) {
-    if (!InFifthResultRow(control)) {
+    if (IsChapterStrip(control.name)) {
+      LayoutRect raised = MainPlace(control, kMainFirstClient);
+      raised.top -= 96;
+      EXPECT_EQ(MainPlace(control, MainFirstClient(false), false), raised) << control.name;
+    } else if (!InFifthResultRow(control)) {
       EXPECT_EQ(MainPlace(control, MainFirstClient(false), false),
                 MainPlace(control, kMainFirstClient))
           << control.name;
@@ -340,8 +351,14 @@ TEST(ControlTable, ExtraRoomGoesToTheBoxesAndGroupsStayBesideThem) {
       }
       EXPECT_EQ(heights, boxes * 93 + extraHeight);
       EXPECT_EQ(Place(BoxName(1), client, fifthResult).top, 8);
+      // Below the last row, the chapter's strip: its buttons keep their size and follow the
+      // bottom edge, the bar takes the extra width.
       const LayoutRect last = Place(ReasonName(boxes), client, fifthResult);
-      EXPECT_EQ(last.top + last.height, client.height - 5);
+      EXPECT_EQ(last.top + last.height, client.height - 5 - 28);
+      EXPECT_EQ(Place("按钮9", client, fifthResult), (LayoutRect{8, client.height - 29, 75, 23}));
+      const LayoutRect bar = Place("进度条1", client, fifthResult);
+      EXPECT_EQ(bar.left + bar.width, 635 + extraWidth);
+      EXPECT_EQ(bar.top, client.height - 26);
       EXPECT_EQ(Place("按钮6", client, fifthResult), (LayoutRect{644 + extraWidth, 8, 63, 25}));
       // What sits in a group box moves with it.
       const LayoutRect group = Place("分组框2", client, fifthResult);

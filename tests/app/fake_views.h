@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_presenter.h"
@@ -85,6 +86,13 @@ class FakeMainView final : public MainView {
   std::vector<std::u16string> messages;
   int theme = 0;
   bool fifthResultHidden = false;
+  // The chapter's side: what the open dialog gives, how the question box is answered (and the
+  // questions it showed), the progress bar and whether the source box is read-only.
+  std::optional<std::u16string> chosenDocument;
+  bool startAnswer = true;
+  std::vector<std::string> questions;
+  std::pair<int, int> progress{0, 0};
+  bool sourceReadOnly = false;
 
   FakeMainView() { boxes[1] = U16(kWelcomeText); }
 
@@ -149,6 +157,13 @@ class FakeMainView final : public MainView {
   }
   void OpenUrl(std::string_view url) override { openedUrls.emplace_back(url); }
   void ShowMessage(std::u16string_view message) override { messages.emplace_back(message); }
+  std::optional<std::u16string> ChooseDocument() override { return chosenDocument; }
+  bool AskToStart(std::u16string_view question) override {
+    questions.push_back(U8(question));
+    return startAnswer;
+  }
+  void SetProgress(int done, int all) override { progress = {done, all}; }
+  void SetSourceReadOnly(bool readOnly) override { sourceReadOnly = readOnly; }
   void WakeForBridge() override {
     {
       std::lock_guard lock(mutex_);

@@ -124,6 +124,22 @@ std::string LibreOfficeText(const std::filesystem::path& document) {
   return bytes;
 }
 
+std::string LibreOfficePdfText(const std::filesystem::path& document) {
+  TestFolder profile;
+  TestFolder out;
+  RunCommand("timeout 240 " + std::string(SORVEL_SOFFICE) + " -env:UserInstallation=file://" +
+             profile.Path().string() + " --headless --norestore --convert-to pdf --outdir " +
+             Quoted(out.Path()) + " " + Quoted(document) + " >/dev/null 2>&1");
+  std::filesystem::path pdf = out.Path() / document.filename();
+  pdf.replace_extension(".pdf");
+  if (!ReadBytes(pdf).starts_with("%PDF-"))
+    return {};
+  const std::filesystem::path text = out.Path() / "shown.txt";
+  RunCommand(std::string(SORVEL_PDFTOTEXT) + " -enc UTF-8 " + Quoted(pdf) + " " + Quoted(text) +
+             " >/dev/null 2>&1");
+  return ReadBytes(text);
+}
+
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream bytes;

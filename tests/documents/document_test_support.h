@@ -41,6 +41,9 @@ std::map<std::string, std::string> DocxParts(const std::filesystem::path& docx);
 std::vector<std::string> DocxChanges(const std::filesystem::path& docx);
 // The document as LibreOffice reads it, converted to plain text.
 std::string LibreOfficeText(const std::filesystem::path& document);
+// The document as LibreOffice prints it to PDF (changes shown as it shows them on screen),
+// read back as text by pdftotext; empty when either step made nothing.
+std::string LibreOfficePdfText(const std::filesystem::path& document);
 
 std::string ReadBytes(const std::filesystem::path& path);
 std::vector<std::string> Lines(const std::string& text);

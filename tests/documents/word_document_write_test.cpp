@@ -110,6 +110,10 @@ TEST(WordDocumentWrite, LibreOfficeChapterAsTrackedChanges) {
   // LibreOffice opens the copy and shows the changes: the old text and the new one.
   const std::string shown = testing::LibreOfficeText(written.path);
   EXPECT_NE(shown.find("感谢导师的悉心指导。衷心感谢导师的细心指导。"), std::string::npos) << shown;
+  // And prints it so: the page keeps the struck-out text beside the new one.
+  const std::string printed = testing::LibreOfficePdfText(written.path);
+  EXPECT_NE(printed.find("感谢导师的悉心指导。衷心感谢导师的细心指导。"), std::string::npos)
+      << printed;
 
   // A second copy takes the next free name; the first stays.
   const WrittenDocument again = WriteWordDocument(*document, rewrites, kWhen);

@@ -162,18 +162,18 @@ TEST_F(MainWindowTest, ACopySaysCopiedForAboutASecond) {
 TEST_F(MainWindowTest, OpensCentredAtItsSmallestSizeWithEveryControlInside) {
   MainWindow window;
   window.show();
-  // 721 x 614 outside, less a 3-pixel fixed frame and a 22-pixel caption.
-  EXPECT_EQ(window.size(), QSize(715, 586));
-  EXPECT_EQ(window.minimumSize(), QSize(715, 586));
+  // 721 x 642 outside, less a 3-pixel fixed frame and a 22-pixel caption.
+  EXPECT_EQ(window.size(), QSize(715, 614));
+  EXPECT_EQ(window.minimumSize(), QSize(715, 614));
   EXPECT_GT(window.maximumWidth(), 715);
-  EXPECT_GT(window.maximumHeight(), 586);
+  EXPECT_GT(window.maximumHeight(), 614);
   const Qt::WindowFlags flags = window.windowFlags();
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(window.frameGeometry().topLeft(),
-            QPoint((screen.width() - 721) / 2, (screen.height() - 614) / 2));
+            QPoint((screen.width() - 721) / 2, (screen.height() - 642) / 2));
   for (const QWidget* child : window.findChildren<QWidget*>()) {
     if (!child->isVisible() || child->isWindow())
       continue;

@@ -21,7 +21,7 @@ using testing::Child;
 using testing::TempProgramFolder;
 using testing::WaitUntil;
 
-constexpr QSize kFirstSize(715, 586);
+constexpr QSize kFirstSize(715, 614);
 
 QRect BoxRect(const MainWindow& window, int number) {
   return Child<TextBox>(window, QStringLiteral("编辑框%1").arg(number))->geometry();
@@ -57,7 +57,7 @@ TEST_F(WindowGrowthTest, ExtraRoomGoesToTheBoxesAndGroupsStayBesideThem) {
   window.show();
   ExpectLaidOutFor(window, kFirstSize);
   // Sizes whose extra height does not divide by six, and one wider only.
-  for (const QSize size : {QSize(1015, 889), QSize(716, 587), QSize(900, 586), QSize(715, 598)}) {
+  for (const QSize size : {QSize(1015, 889), QSize(716, 615), QSize(900, 614), QSize(715, 626)}) {
     SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
     window.resize(size);
     ASSERT_TRUE(WaitUntil([&] { return window.size() == size; }));
@@ -90,7 +90,7 @@ TEST_F(WindowGrowthTest, WithoutTheFifthResultTheWindowKeepsTheFourResultsLayout
   }
   MainWindow window;
   window.show();
-  const QSize first(715, 490);
+  const QSize first(715, 518);
   EXPECT_EQ(window.size(), first);
   EXPECT_EQ(window.minimumSize(), first);
   ExpectLaidOutFor(window, first, false);

@@ -56,6 +56,8 @@ const wchar_t* ClassOf(app::ControlKind kind) {
       return L"Button";
     case app::ControlKind::kChoice:
       return L"ComboBox";
+    case app::ControlKind::kProgressBar:
+      return L"msctls_progress32";
     case app::ControlKind::kCentredLabel:
     case app::ControlKind::kLeftLabel:
       break;
@@ -117,7 +119,7 @@ TEST_F(MainWindowTest, OpensCentredAtItsFirstSizeWithItsIcon) {
   RECT client{};
   GetClientRect(window.Handle(), &client);
   EXPECT_EQ(client.right, Scale(715, dpi));
-  EXPECT_EQ(client.bottom, Scale(586, dpi));
+  EXPECT_EQ(client.bottom, Scale(614, dpi));
   const LONG_PTR style = GetWindowLongPtrW(window.Handle(), GWL_STYLE);
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
   EXPECT_TRUE(style & WS_SYSMENU);

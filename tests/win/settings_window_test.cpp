@@ -571,6 +571,7 @@ TEST_F(SettingsWindowTest, EveryTextFitsItsControlAtEachScale) {
             }
             break;
           case app::ControlKind::kTextBox:
+          case app::ControlKind::kProgressBar:
             break;
         }
       }

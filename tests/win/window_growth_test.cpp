@@ -17,7 +17,7 @@ namespace {
 using testing::PlaceOf;
 using testing::PumpUntil;
 
-constexpr SIZE kFirstClient{715, 586};
+constexpr SIZE kFirstClient{715, 614};
 
 std::string Show(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
@@ -98,7 +98,7 @@ TEST_F(WindowGrowthTest, ExtraRoomGoesToTheBoxesAndGroupsStayBesideThem) {
   ExpectLaidOutFor(window, kFirstClient);
 
   // Sizes whose extra height does not divide by six, and one wider only.
-  for (const SIZE size : {SIZE{1015, 889}, SIZE{716, 587}, SIZE{900, 586}, SIZE{715, 598}}) {
+  for (const SIZE size : {SIZE{1015, 889}, SIZE{716, 615}, SIZE{900, 614}, SIZE{715, 626}}) {
     SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
     ASSERT_TRUE(ResizeClientAndWait(window.Handle(), size));
     ExpectLaidOutFor(window, size);
@@ -143,7 +143,7 @@ TEST_F(WindowGrowthTest, WithoutTheFifthResultTheWindowKeepsTheFourResultsLayout
   testing::PumpPending();
   const SIZE first = ClientOf(window.Handle());
   EXPECT_EQ(first.cx, 715);
-  EXPECT_EQ(first.cy, 490);
+  EXPECT_EQ(first.cy, 518);
   ExpectLaidOutFor(window, first, false);
   MINMAXINFO limits{};
   SendMessageW(window.Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));

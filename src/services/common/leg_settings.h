@@ -74,6 +74,10 @@ struct LegSettings {
   // The translations kept from earlier presses: a piece found here is not sent. None: every
   // piece is sent and nothing is kept ([Options] History=0, or no store).
   std::shared_ptr<TranslationCache> translationCache;
+  // Told, on the worker's thread, each time a leg has the translation of a piece (sent or from
+  // the cache), with the number of the text's paragraphs that are now translated whole: over a
+  // whole leg the counts add up to the text's paragraphs. Empty: not told (a passage).
+  std::function<void(std::size_t paragraphs)> paragraphsTranslated;
 };
 
 }  // namespace sorvel::services

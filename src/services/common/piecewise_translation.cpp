@@ -1,6 +1,7 @@
 #include "services/common/piecewise_translation.h"
 
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,26 @@ LegResult CachedOrTranslated(const std::string& piece, Direction direction, cons
   return result;
 }
 
+// The paragraphs of `piece` (its lines with text on them).
+std::size_t ParagraphsIn(std::string_view piece) {
+  std::size_t paragraphs = 0;
+  bool lineHasText = false;
+  for (const char c : piece) {
+    if (c == '\r' || c == '\n') {
+      paragraphs += lineHasText ? 1 : 0;
+      lineHasText = false;
+    } else if (c != ' ' && c != '\t') {
+      lineHasText = true;
+    }
+  }
+  return paragraphs + (lineHasText ? 1 : 0);
+}
+
+void TellParagraphs(const LegContext& context, std::size_t paragraphs) {
+  if (context.settings.paragraphsTranslated && paragraphs > 0)
+    context.settings.paragraphsTranslated(paragraphs);
+}
+
 }  // namespace
 
 bool CachedPiece(const LegContext& context, accounts::Service service, Direction direction,
@@ -49,8 +70,13 @@ LegResult TranslateInPieces(const std::string& text, Direction direction, const 
                             const LegContext& context,
                             const std::function<LegResult(const std::string&)>& translatePiece) {
   const text::TextPieces split = text::SplitIntoPieces(text, rules.limit, rules.measure);
-  if (split.pieces.size() == 1 && split.pieces[0].lead.empty() && split.tail.empty())
-    return CachedOrTranslated(split.pieces[0].text, direction, rules, context, translatePiece);
+  if (split.pieces.size() == 1 && split.pieces[0].lead.empty() && split.tail.empty()) {
+    LegResult whole =
+        CachedOrTranslated(split.pieces[0].text, direction, rules, context, translatePiece);
+    if (whole.status == LegResult::Status::kTranslated)
+      TellParagraphs(context, ParagraphsIn(split.pieces[0].text));
+    return whole;
+  }
 
   std::vector<std::string> translations;
   translations.reserve(split.pieces.size());
@@ -67,6 +93,10 @@ LegResult TranslateInPieces(const std::string& text, Direction direction, const 
     if (!rules.wholeFailureText.empty() && piece.text == rules.wholeFailureText)
       return piece;
     translations.push_back(std::move(piece.text));
+    // A paragraph cut in two is translated once its last piece is.
+    const bool cutAfter = k + 1 < split.pieces.size() && split.pieces[k + 1].continuesParagraph;
+    const std::size_t inPiece = ParagraphsIn(split.pieces[k].text);
+    TellParagraphs(context, cutAfter && inPiece > 0 ? inPiece - 1 : inPiece);
   }
   // Pieces cut inside a paragraph are joined like sentences of the target language.
   const char* joint = direction == Direction::ChineseToEnglish ? " " : "";
