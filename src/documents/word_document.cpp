@@ -118,9 +118,7 @@ std::unique_ptr<WordDocument> WordDocument::Read(const std::filesystem::path& pa
       return nullptr;
     document->stylesXml_ = std::move(*styles);
   }
-  // The trees and the bytes they point into go as soon as the body is read: the paragraphs
-  // are made from the pieces' text alone, each piece dropped once it is in its paragraph.
-  WordBody read;
+  // Each paragraph is kept as its text and kept items only, its pieces dropped once it is read.
   {
     pugi::xml_document tree;
     pugi::xml_document styles;
@@ -130,15 +128,12 @@ std::unique_ptr<WordDocument> WordDocument::Read(const std::filesystem::path& pa
       error = DocumentError::kMalformedXml;
       return nullptr;
     }
-    read = ReadWordBody(tree, styles);
+    document->revised_ = ReadWordBody(tree, styles, [&document](BodyParagraph&& paragraph) {
+      document->paragraphs_.push_back(Shown(paragraph));
+    });
   }
   body.reset();
-  document->revised_ = read.revised;
-  document->paragraphs_.reserve(read.reworded.size());
-  for (BodyParagraph& paragraph : read.reworded) {
-    document->paragraphs_.push_back(Shown(paragraph));
-    paragraph = {};
-  }
+  document->paragraphs_.shrink_to_fit();
   return document;
 }
 
