@@ -17,7 +17,11 @@
 
 #include "bench/sample_prose.h"
 #include "documents/package_archive.h"
+#include "documents/package_lists.h"
+#include "documents/tracked_changes.h"
+#include "documents/word_body.h"
 #include "documents/word_document.h"
+#include "documents/xml_parts.h"
 #include "text/encoding.h"
 
 namespace {
@@ -158,6 +162,92 @@ void BM_ReadChapter60k(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadChapter60k)->Unit(benchmark::kMillisecond);
 
+// Where the heap goes, step by step, as reading and writing go through the chapter: what each
+// step adds to the heap in use, against the file's size. The steps follow WordDocument::Read
+// and WriteWordDocument without the archive being written.
+class Breakdown {
+ public:
+  explicit Breakdown(double fileBytes) : fileBytes_(fileBytes), mark_(inUse.load()) {}
+  void Step(const char* what) {
+    const std::size_t now = inUse.load();
+    std::printf("  %-46s %+8.0f kB %+6.1fx  (in use %5.1fx)\n", what,
+                (static_cast<double>(now) - static_cast<double>(mark_)) / 1024,
+                (static_cast<double>(now) - static_cast<double>(mark_)) / fileBytes_,
+                static_cast<double>(now - start_) / fileBytes_);
+    mark_ = now;
+  }
+
+ private:
+  double fileBytes_;
+  std::size_t start_ = inUse.load();
+  std::size_t mark_;
+};
+
+void PrintBreakdown() {
+  namespace documents = sorvel::documents;
+  Folder folder;
+  const std::filesystem::path path = MakeChapter(folder.path);
+  const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
+  std::printf("Heap by step, file %.0f kB:\n", fileBytes / 1024);
+  const std::size_t start = inUse.load();
+  Breakdown steps(fileBytes);
+  documents::DocumentError error{};
+  auto document = documents::WordDocument::Read(path, error);
+  steps.Step("read: the paragraphs kept by WordDocument");
+  const auto rewrites = Rewrites(*document);
+  steps.Step("the caller's new texts");
+  auto package = documents::PackageReader::Open(path, error);
+  std::optional<std::string> bytes = package->Read("word/document.xml", error);
+  steps.Step("document.xml inflated");
+  pugi::xml_document tree;
+  pugi::xml_document styles;
+  documents::ParseXmlPart(*bytes, tree);
+  steps.Step("its tree (parsed in place)");
+  const documents::WordBody body = documents::ReadWordBody(tree, styles);
+  steps.Step("the body's paragraphs and pieces");
+  documents::RevisionStamp stamp;
+  stamp.date = "2026-01-01T00:00:00Z";
+  pugi::xml_document comments;
+  std::string commentsBytes = documents::EmptyCommentsPart();
+  documents::ParseXmlPart(commentsBytes, comments);
+  for (std::size_t index = 0; index < rewrites.size(); ++index) {
+    documents::WriteTrackedChange(body.reworded[index], document->Paragraphs()[index],
+                                  rewrites[index], stamp);
+  }
+  steps.Step("the tracked changes added to the tree");
+  for (std::size_t index = 0; index < rewrites.size(); ++index) {
+    const long long id = stamp.nextId++;
+    documents::AnchorComment(body.reworded[index].paragraph, id);
+    pugi::xml_node comment = comments.child("w:comments").append_child("w:comment");
+    comment.append_attribute("w:id") = id;
+    comment.append_attribute("w:author") = stamp.author.c_str();
+    comment.append_attribute("w:date") = stamp.date.c_str();
+    comment.append_attribute("w:initials") = "S";
+    comment.append_child("w:p").append_child("w:r").append_child("w:t").text().set(
+        "改写后仍与原文重合 35%");
+  }
+  steps.Step("the comments (anchors and their tree)");
+  const std::size_t commentedBody = inUse.load();
+  std::string saved = documents::SaveXmlPart(tree, bytes->size());
+  steps.Step("(document.xml saved as one string, as before)");
+  std::printf("  (the new document.xml is %zu kB)\n", saved.size() / 1024);
+  std::string().swap(saved);
+  steps.Step("  ... and dropped");
+  auto out = documents::PackageWriter::Create(folder.path / "copy.docx");
+  documents::SaveXmlPart(tree, *out, "word/document.xml");
+  steps.Step("document.xml deflated into the copy as saved");
+  tree.reset();
+  bytes.reset();
+  steps.Step("its tree and bytes dropped");
+  documents::SaveXmlPart(comments, *out, "word/comments.xml");
+  out->Close();
+  steps.Step("comments.xml deflated into the copy as saved");
+  std::printf(
+      "  (peak of the steps: %.1fx; zlib's own buffers, about 256 kB to deflate a part\n"
+      "   and 40 kB to inflate one, are not counted)\n",
+      static_cast<double>(commentedBody - start) / fileBytes);
+}
+
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -175,6 +265,7 @@ void operator delete(void* pointer, std::size_t) noexcept {
 int main(int argc, char** argv) {
   pugi::set_memory_management_functions(Counted, Uncounted);
   benchmark::Initialize(&argc, argv);
+  PrintBreakdown();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

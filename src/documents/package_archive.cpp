@@ -1,5 +1,6 @@
 #include "documents/package_archive.h"
 
+#include <algorithm>
 #include <array>
 
 #include "documents/package_file.h"
@@ -166,19 +167,52 @@ bool PackageWriter::CopyStored(const PackageReader& source, std::string_view nam
 }
 
 bool PackageWriter::Add(std::string_view name, std::string_view bytes) {
+  const bool ok = Begin(name) && Append(bytes);
+  return End() && ok;
+}
+
+bool PackageWriter::Begin(std::string_view name) {
+  if (entryOpen_) {
+    failed_ = true;
+    return false;
+  }
   const std::string wanted(name);
   zip_fileinfo entry{};
   // 1 January 1980, the DOS epoch, as Word writes its parts.
   entry.dosDate = (0u << 25) | (1u << 21) | (1u << 16);
-  const bool ok =
-      zipOpenNewFileInZip64(Zip(handle_), wanted.c_str(), &entry, nullptr, 0, nullptr, 0, nullptr,
-                            Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
-      zipWriteInFileInZip(Zip(handle_), bytes.data(), static_cast<unsigned>(bytes.size())) ==
-          ZIP_OK &&
-      zipCloseFileInZip(Zip(handle_)) == ZIP_OK;
-  if (!ok)
+  entryOpen_ = zipOpenNewFileInZip64(Zip(handle_), wanted.c_str(), &entry, nullptr, 0, nullptr, 0,
+                                     nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+  if (!entryOpen_)
     failed_ = true;
-  return ok;
+  return entryOpen_;
+}
+
+bool PackageWriter::Append(std::string_view bytes) {
+  // minizip takes at most 4 GiB a call; a part is far below that, but it is cut all the same.
+  constexpr std::size_t kMaxCall = 1u << 30;
+  while (entryOpen_ && !bytes.empty()) {
+    const std::size_t size = std::min(bytes.size(), kMaxCall);
+    if (zipWriteInFileInZip(Zip(handle_), bytes.data(), static_cast<unsigned>(size)) != ZIP_OK) {
+      failed_ = true;
+      return false;
+    }
+    bytes.remove_prefix(size);
+  }
+  // Bytes with no part to take them are lost: the copy is not whole.
+  if (!entryOpen_)
+    failed_ = true;
+  return entryOpen_;
+}
+
+bool PackageWriter::End() {
+  if (!entryOpen_) {
+    failed_ = true;
+    return false;
+  }
+  entryOpen_ = false;
+  if (zipCloseFileInZip(Zip(handle_)) != ZIP_OK)
+    failed_ = true;
+  return !failed_;
 }
 
 bool PackageWriter::Close() {

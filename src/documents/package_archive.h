@@ -1,7 +1,8 @@
 #pragma once
 // A .docx package as a ZIP archive: its directory read and bounded before anything is
 // inflated, its parts read whole, and a new archive written with the untouched parts copied
-// as they were stored (their compressed bytes, so every part left alone stays byte for byte).
+// as they were stored (their compressed bytes, so every part left alone stays byte for byte)
+// and the changed ones deflated as their bytes come, never held whole.
 
 #include <cstdint>
 #include <filesystem>
@@ -64,6 +65,11 @@ class PackageWriter {
   bool CopyStored(const PackageReader& source, std::string_view name);
   // A new or changed part, deflated.
   bool Add(std::string_view name, std::string_view bytes);
+  // The same, its bytes handed over piece by piece: Begin, any number of Append, End. Deflating
+  // does not depend on how the bytes are cut, so the part is stored as Add would store it.
+  bool Begin(std::string_view name);
+  bool Append(std::string_view bytes);
+  bool End();
   // Writes the directory; false when anything failed on the way.
   bool Close();
 
@@ -71,6 +77,7 @@ class PackageWriter {
   explicit PackageWriter(void* handle) : handle_(handle) {}
   void* handle_;
   bool failed_ = false;
+  bool entryOpen_ = false;
 };
 
 }  // namespace sorvel::documents

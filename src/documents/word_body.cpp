@@ -399,8 +399,17 @@ std::optional<BodyParagraph> ReadPieces(pugi::xml_node paragraph, NoteNumbers& n
 }  // namespace
 
 WordBody ReadWordBody(const pugi::xml_document& document, const pugi::xml_document& styles) {
-  const StyleTable table(styles);
   WordBody body;
+  body.revised = ReadWordBody(document, styles, [&body](BodyParagraph&& paragraph) {
+    body.reworded.push_back(std::move(paragraph));
+  });
+  return body;
+}
+
+std::size_t ReadWordBody(const pugi::xml_document& document, const pugi::xml_document& styles,
+                         const std::function<void(BodyParagraph&&)>& reworded) {
+  const StyleTable table(styles);
+  std::size_t revised = 0;
   NoteNumbers notes;
   // The level of the references heading whose section the walk is in, -1 outside one.
   int referencesLevel = -1;
@@ -430,14 +439,14 @@ WordBody ReadWordBody(const pugi::xml_document& document, const pugi::xml_docume
       continue;
     }
     if (HasRevision(paragraph)) {
-      ++body.revised;
+      ++revised;
       continue;
     }
     if (!pieces)
       continue;
-    body.reworded.push_back(std::move(*pieces));
+    reworded(std::move(*pieces));
   }
-  return body;
+  return revised;
 }
 
 }  // namespace sorvel::documents

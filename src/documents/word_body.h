@@ -4,6 +4,7 @@
 // body with this, so a paragraph's pieces on writing are the ones shown on reading.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,10 @@ struct WordBody {
 
 // `styles` is word/styles.xml (empty when the package has none).
 WordBody ReadWordBody(const pugi::xml_document& document, const pugi::xml_document& styles);
+
+// The same walk handing each reworded paragraph to `reworded` as it is read, so that a reader
+// that needs only their text never holds them all; returns the revised paragraphs' count.
+std::size_t ReadWordBody(const pugi::xml_document& document, const pugi::xml_document& styles,
+                         const std::function<void(BodyParagraph&&)>& reworded);
 
 }  // namespace sorvel::documents

@@ -69,6 +69,24 @@ void AddComment(pugi::xml_node comments, long long id, const RevisionStamp& stam
   t.text().set(text.c_str());
 }
 
+// A part of the copy that is not the original's: its new bytes, or a tree deflated into the
+// package as it is saved and dropped with the bytes it points into once it is written.
+struct ChangedPart {
+  std::string_view name;
+  std::string bytes;
+  pugi::xml_document* tree = nullptr;
+  std::string* treeBytes = nullptr;
+};
+
+bool WritePart(PackageWriter& out, ChangedPart& part) {
+  if (part.tree == nullptr)
+    return out.Add(part.name, part.bytes);
+  const bool ok = SaveXmlPart(*part.tree, out, part.name);
+  part.tree->reset();
+  std::string().swap(*part.treeBytes);
+  return ok;
+}
+
 WrittenDocument Failed(DocumentError error) {
   WrittenDocument written;
   written.error = error;
@@ -100,20 +118,22 @@ std::unique_ptr<WordDocument> WordDocument::Read(const std::filesystem::path& pa
       return nullptr;
     document->stylesXml_ = std::move(*styles);
   }
-  pugi::xml_document tree;
-  pugi::xml_document styles;
-  std::string stylesBytes = document->stylesXml_;
-  if (!ParseXmlPart(*body, tree) || !tree.child("w:document") ||
-      (!stylesBytes.empty() && !ParseXmlPart(stylesBytes, styles))) {
-    error = DocumentError::kMalformedXml;
-    return nullptr;
+  // Each paragraph is kept as its text and kept items only, its pieces dropped once it is read.
+  {
+    pugi::xml_document tree;
+    pugi::xml_document styles;
+    std::string stylesBytes = document->stylesXml_;
+    if (!ParseXmlPart(*body, tree) || !tree.child("w:document") ||
+        (!stylesBytes.empty() && !ParseXmlPart(stylesBytes, styles))) {
+      error = DocumentError::kMalformedXml;
+      return nullptr;
+    }
+    document->revised_ = ReadWordBody(tree, styles, [&document](BodyParagraph&& paragraph) {
+      document->paragraphs_.push_back(Shown(paragraph));
+    });
   }
-  const WordBody read = ReadWordBody(tree, styles);
-  document->revised_ = read.revised;
-  document->paragraphs_.reserve(read.reworded.size());
-  for (const BodyParagraph& paragraph : read.reworded) {
-    document->paragraphs_.push_back(Shown(paragraph));
-  }
+  body.reset();
+  document->paragraphs_.shrink_to_fit();
   return document;
 }
 
@@ -133,14 +153,18 @@ WrittenDocument WriteWordDocument(const WordDocument& document,
   std::optional<std::string> bodyBytes = package->Read(kDocumentPart, error);
   if (!bodyBytes)
     return Failed(error);
-  std::string stylesBytes = document.StylesXml();
   pugi::xml_document tree;
-  pugi::xml_document styles;
-  if (!ParseXmlPart(*bodyBytes, tree) ||
-      (!stylesBytes.empty() && !ParseXmlPart(stylesBytes, styles))) {
-    return Failed(DocumentError::kMalformedXml);
+  WordBody body;
+  {
+    // The styles are needed only to read the body.
+    std::string stylesBytes = document.StylesXml();
+    pugi::xml_document styles;
+    if (!ParseXmlPart(*bodyBytes, tree) ||
+        (!stylesBytes.empty() && !ParseXmlPart(stylesBytes, styles))) {
+      return Failed(DocumentError::kMalformedXml);
+    }
+    body = ReadWordBody(tree, styles);
   }
-  const WordBody body = ReadWordBody(tree, styles);
   const std::vector<DocumentParagraph>& paragraphs = document.Paragraphs();
   if (body.reworded.size() != paragraphs.size())
     return Failed(DocumentError::kMalformedXml);
@@ -168,26 +192,24 @@ WrittenDocument WriteWordDocument(const WordDocument& document,
 
   for (std::size_t index = 0; index < paragraphs.size() && index < rewrites.size(); ++index) {
     const ParagraphRewrite& rewrite = rewrites[index];
+    BodyParagraph& target = body.reworded[index];
     if (!KeepsEveryItem(rewrite, paragraphs[index])) {
       ++written.leftAsTheyWere;
-      continue;
-    }
-    if (!WriteTrackedChange(body.reworded[index], paragraphs[index], rewrite, stamp))
-      continue;
-    if (rewrite.share && *rewrite.share >= kCommentedShare) {
+    } else if (WriteTrackedChange(target, paragraphs[index], rewrite, stamp) && rewrite.share &&
+               *rewrite.share >= kCommentedShare) {
       const long long id = stamp.nextId++;
-      AnchorComment(body.reworded[index].paragraph, id);
+      AnchorComment(target.paragraph, id);
       AddComment(comments.child("w:comments"), id, stamp, *rewrite.share);
       commented = true;
     }
+    // The pieces' text is done with once the paragraph is written; the tree grows meanwhile.
+    std::vector<BodyPiece>().swap(target.pieces);
   }
+  body = {};
 
   // The parts that change; every other is copied as stored.
-  std::vector<std::pair<std::string, std::string>> changed;
-  changed.emplace_back(kDocumentPart, SaveXmlPart(tree, bodyBytes->size()));
-  // The tree and the bytes it points into are done with: the package is written without them.
-  tree.reset();
-  bodyBytes.reset();
+  std::vector<ChangedPart> changed;
+  changed.push_back({kDocumentPart, {}, &tree, &*bodyBytes});
   if (commented) {
     std::string contentTypes;
     std::string relationships;
@@ -206,9 +228,9 @@ WrittenDocument WriteWordDocument(const WordDocument& document,
     if (!AddCommentsContentType(contentTypes) || !AddCommentsRelationship(relationships)) {
       return Failed(DocumentError::kMalformedXml);
     }
-    changed.emplace_back(kContentTypesPart, std::move(contentTypes));
-    changed.emplace_back(kDocumentRelationshipsPart, std::move(relationships));
-    changed.emplace_back(kCommentsPart, SaveXmlPart(comments, commentsBytes.size()));
+    changed.push_back({kContentTypesPart, std::move(contentTypes), nullptr, nullptr});
+    changed.push_back({kDocumentRelationshipsPart, std::move(relationships), nullptr, nullptr});
+    changed.push_back({kCommentsPart, {}, &comments, &commentsBytes});
   }
 
   const std::optional<std::filesystem::path> target = ReworkedCopyPath(document.Path());
@@ -223,8 +245,9 @@ WrittenDocument WriteWordDocument(const WordDocument& document,
       break;
     bool replaced = false;
     for (std::size_t at = 0; at < changed.size(); ++at) {
-      if (changed[at].first == entry.name) {
-        ok = out->Add(entry.name, changed[at].second);
+      // A name listed twice gets its new bytes once: a saved tree is gone after writing.
+      if (!placed[at] && changed[at].name == entry.name) {
+        ok = WritePart(*out, changed[at]);
         placed[at] = replaced = true;
       }
     }
@@ -233,7 +256,7 @@ WrittenDocument WriteWordDocument(const WordDocument& document,
   }
   for (std::size_t at = 0; ok && at < changed.size(); ++at) {
     if (!placed[at])
-      ok = out->Add(changed[at].first, changed[at].second);
+      ok = WritePart(*out, changed[at]);
   }
   ok = out && out->Close() && ok;
   std::error_code ignored;

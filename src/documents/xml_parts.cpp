@@ -14,6 +14,15 @@ struct StringWriter : pugi::xml_writer {
   }
 };
 
+struct PartWriter : pugi::xml_writer {
+  explicit PartWriter(PackageWriter& into) : package(into) {}
+  PackageWriter& package;
+  bool ok = true;
+  void write(const void* data, std::size_t size) override {
+    ok = ok && package.Append(std::string_view(static_cast<const char*>(data), size));
+  }
+};
+
 }  // namespace
 
 bool ParseXmlPart(std::string& bytes, pugi::xml_document& document) {
@@ -25,6 +34,15 @@ std::string SaveXmlPart(const pugi::xml_document& document, std::size_t sizeHint
   writer.text.reserve(sizeHint + sizeHint / 8);
   document.save(writer, "", kSaveFlags, pugi::encoding_utf8);
   return std::move(writer.text);
+}
+
+bool SaveXmlPart(const pugi::xml_document& document, PackageWriter& package,
+                 std::string_view name) {
+  if (!package.Begin(name))
+    return false;
+  PartWriter writer(package);
+  document.save(writer, "", kSaveFlags, pugi::encoding_utf8);
+  return package.End() && writer.ok;
 }
 
 }  // namespace sorvel::documents

@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include <pugixml.hpp>
+
+#include "documents/package_archive.h"
 
 namespace sorvel::documents {
 
@@ -15,5 +18,9 @@ bool ParseXmlPart(std::string& bytes, pugi::xml_document& document);
 
 // The part's text; `sizeHint` is about how long it will be.
 std::string SaveXmlPart(const pugi::xml_document& document, std::size_t sizeHint = 0);
+
+// The same text deflated into the package as part `name` while it is made, so that a large
+// part is never held whole; false when the package could not take it.
+bool SaveXmlPart(const pugi::xml_document& document, PackageWriter& package, std::string_view name);
 
 }  // namespace sorvel::documents
