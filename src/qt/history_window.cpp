@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/window_texts.h"
+#include "qt/message_boxes.h"
 #include "qt/qt_text.h"
 
 namespace sorvel::qt {
@@ -87,9 +87,7 @@ void HistoryWindow::ShowStatus(std::u16string_view status) {
 }
 
 bool HistoryWindow::ConfirmClear() {
-  return QMessageBox::question(this, Text(app::kHistoryClear), Text(app::kHistoryClearQuestion),
-                               QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+  return AskYesNo(this, Text(app::kHistoryClear), Text(app::kHistoryClearQuestion));
 }
 
 void HistoryWindow::CloseList() {

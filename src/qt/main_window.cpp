@@ -35,6 +35,7 @@
 #include "qt/control_builder.h"
 #include "qt/fonts.h"
 #include "qt/history_window.h"
+#include "qt/message_boxes.h"
 #include "qt/qt_text.h"
 #include "qt/settings_window.h"
 #include "qt/text_box.h"
@@ -297,7 +298,8 @@ void MainWindow::OpenUrl(std::string_view url) {
 }
 
 void MainWindow::ShowMessage(std::u16string_view message) {
-  QMessageBox::information(this, QString::fromUtf8(app::kProductName), ToQString(message));
+  ShowMessageBox(this, QMessageBox::Information, QString::fromUtf8(app::kProductName),
+                 ToQString(message));
 }
 
 void MainWindow::OpenHistory(app::HistorySource& source) {

@@ -16,6 +16,7 @@
 #include "app/window_texts.h"
 #include "qt/control_builder.h"
 #include "qt/fonts.h"
+#include "qt/message_boxes.h"
 #include "qt/qt_text.h"
 #include "qt/window_frame.h"
 
@@ -88,17 +89,15 @@ void SettingsWindow::ShowSecret(std::string_view field, bool shown) {
 }
 
 void SettingsWindow::ShowWarning(std::u16string_view message) {
-  QMessageBox::warning(this, windowTitle(), ToQString(message));
+  ShowMessageBox(this, QMessageBox::Warning, windowTitle(), ToQString(message));
 }
 
 void SettingsWindow::ShowInformation(std::u16string_view message) {
-  QMessageBox::information(this, windowTitle(), ToQString(message));
+  ShowMessageBox(this, QMessageBox::Information, windowTitle(), ToQString(message));
 }
 
 bool SettingsWindow::AskYesNo(std::u16string_view question) {
-  return QMessageBox::question(this, windowTitle(), ToQString(question),
-                               QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+  return qt::AskYesNo(this, windowTitle(), ToQString(question));
 }
 
 void SettingsWindow::OpenUrl(std::string_view url) {

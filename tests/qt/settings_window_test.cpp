@@ -294,6 +294,10 @@ TEST_F(SettingsWindowTest, TheHistoryRows) {
       ASSERT_NE(box, nullptr);
       EXPECT_EQ(box->parentWidget(), over);
       EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+      EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+      // Named in Chinese, as the window is: Qt would say Yes and No.
+      EXPECT_EQ(box->button(QMessageBox::Yes)->text(), QStringLiteral("是"));
+      EXPECT_EQ(box->button(QMessageBox::No)->text(), QStringLiteral("否"));
       asked = box->text();
       box->button(button)->click();
       if (button != QMessageBox::Yes)
@@ -303,6 +307,7 @@ TEST_F(SettingsWindowTest, TheHistoryRows) {
         auto* message = qobject_cast<QMessageBox*>(&next);
         ASSERT_NE(message, nullptr);
         told = message->text();
+        EXPECT_EQ(message->button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
         message->accept();
       });
     });
