@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 
 constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
 constexpr std::chrono::milliseconds kCacheWriteWait{100};
+// Pages kept in memory per connection, in KiB (a negative cache_size).
+constexpr const char* kPageCacheBound = "PRAGMA cache_size=-512";
 
 // The schema, one step per version: step k takes a store of version k to version k + 1.
 // A store is never taken back; a newer program's store is left alone.
@@ -267,6 +269,9 @@ OpenOutcome SqliteStore::TryOpen(const fs::path& file, OpenReport& report) {
       return OpenOutcome::kUnavailable;
   }
   Execute(db_, "PRAGMA synchronous=NORMAL");
+  // The program idles most of the day: after the check over the whole file or a read of the
+  // list, SQLite would keep up to 2 MiB of pages per connection. Half a MiB is plenty here.
+  Execute(db_, kPageCacheBound);
   if (version < kSchemaVersion && !Migrate(version))
     return OpenOutcome::kUnavailable;
   Statement expire(db_, "DELETE FROM translations WHERE time < ?1");
@@ -280,6 +285,7 @@ OpenOutcome SqliteStore::TryOpen(const fs::path& file, OpenReport& report) {
   sqlite3_busy_timeout(cacheDb_, static_cast<int>(kCacheWriteWait.count()));
   Execute(cacheDb_, "PRAGMA secure_delete=ON");
   Execute(cacheDb_, "PRAGMA synchronous=NORMAL");
+  Execute(cacheDb_, kPageCacheBound);
   return OpenOutcome::kOpened;
 }
 
