@@ -110,28 +110,36 @@ std::vector<std::string> DocxChanges(const std::filesystem::path& docx) {
   return Lines(View("changes", docx));
 }
 
-std::string LibreOfficeText(const std::filesystem::path& document) {
+namespace {
+
+// What LibreOffice makes of `document` with `filter`, read from the file with `extension`
+// it writes into `out`.
+std::filesystem::path ConvertedByLibreOffice(const std::filesystem::path& document,
+                                             const std::string& filter,
+                                             const std::string& extension,
+                                             const std::filesystem::path& out) {
   TestFolder profile;
-  TestFolder out;
   RunCommand("timeout 240 " + std::string(SORVEL_SOFFICE) + " -env:UserInstallation=file://" +
-             profile.Path().string() + " --headless --norestore --convert-to txt:Text --outdir " +
-             Quoted(out.Path()) + " " + Quoted(document) + " >/dev/null 2>&1");
-  std::filesystem::path text = out.Path() / document.filename();
-  text.replace_extension(".txt");
-  std::string bytes = ReadBytes(text);
+             profile.Path().string() + " --headless --norestore --convert-to " + filter +
+             " --outdir " + Quoted(out) + " " + Quoted(document) + " >/dev/null 2>&1");
+  std::filesystem::path converted = out / document.filename();
+  converted.replace_extension(extension);
+  return converted;
+}
+
+}  // namespace
+
+std::string LibreOfficeText(const std::filesystem::path& document) {
+  TestFolder out;
+  std::string bytes = ReadBytes(ConvertedByLibreOffice(document, "txt:Text", ".txt", out.Path()));
   if (bytes.starts_with("\xEF\xBB\xBF"))
     bytes.erase(0, 3);
   return bytes;
 }
 
 std::string LibreOfficePdfText(const std::filesystem::path& document) {
-  TestFolder profile;
   TestFolder out;
-  RunCommand("timeout 240 " + std::string(SORVEL_SOFFICE) + " -env:UserInstallation=file://" +
-             profile.Path().string() + " --headless --norestore --convert-to pdf --outdir " +
-             Quoted(out.Path()) + " " + Quoted(document) + " >/dev/null 2>&1");
-  std::filesystem::path pdf = out.Path() / document.filename();
-  pdf.replace_extension(".pdf");
+  const std::filesystem::path pdf = ConvertedByLibreOffice(document, "pdf", ".pdf", out.Path());
   if (!ReadBytes(pdf).starts_with("%PDF-"))
     return {};
   const std::filesystem::path text = out.Path() / "shown.txt";
