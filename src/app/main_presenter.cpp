@@ -275,10 +275,7 @@ void MainPresenter::RestorePress(const store::PressRecord& press) {
     CloseDocument();
   // A running job would write over what is restored: it is stopped, and its end composes
   // and records nothing.
-  if (awaitingJob_) {
-    paraphraser_->StopCurrent();
-    awaitingJob_ = false;
-  }
+  StopAwaitedJob();
   // The lines beside the versions first: 参考五's composition weighs a version by them. A
   // press kept without them shows none (what is beside the boxes now belongs to another).
   for (int box = kFirstResultBox; box <= kLastVersionBox; ++box) {
@@ -585,15 +582,21 @@ void MainPresenter::ModifyClicked() {
   // workers; the UI thread goes straight back to its events.
   runningJob_ = paraphraser_->Modify();
   awaitingJob_ = true;
-  // From now on no box may show a result of the previous passage: the old job's writes are
-  // dropped, and the new one's replace this notice. 参考五 waits for the job's end.
-  const std::u16string waiting = WindowText(services::WaitingNotice());
-  const int lastBox = bestOfSentences_ ? kBestOfSentencesBox : kLastVersionBox;
-  for (int box = kFirstResultBox; box <= lastBox; ++box) {
-    SetReason(box, {});
-    WriteBox(box, waiting);
-  }
+  ShowWaitingNotices();
   ShowKeptItems();
+}
+
+void MainPresenter::StopAwaitedJob() {
+  if (awaitingJob_) {
+    paraphraser_->StopCurrent();
+    awaitingJob_ = false;
+  }
+}
+
+void MainPresenter::ShowWaitingNotices() {
+  // From now on no box may show a result of the previous text: the old job's writes are
+  // dropped, and the new one's replace this notice. 参考五 waits for the job's end.
+  ClearResults(WindowText(services::WaitingNotice()));
 }
 
 void MainPresenter::ShowKeptItems() {

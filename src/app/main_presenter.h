@@ -194,8 +194,12 @@ class MainPresenter final : public SettingsTarget, public HistorySource {
   void FinishChapter();
   // Writes the copy from `text`, one line a paragraph, and says where it went.
   void WriteChapter(const std::u16string& text);
-  // Empties the result boxes and their reason lines.
-  void ClearResults();
+  // Empties the result boxes shown (or puts `shown` in each) and clears their reason lines.
+  void ClearResults(const std::u16string& shown = {});
+  // Stops the job whose end the window still waits for; its end then writes nothing.
+  void StopAwaitedJob();
+  // The waiting notice in every result box shown, their reason lines cleared: a job started.
+  void ShowWaitingNotices();
   void ShowCaption();
   // What the source box's kept items are found by: the user's rules, and with a document open
   // its own kept items too.
@@ -265,6 +269,9 @@ class MainPresenter final : public SettingsTarget, public HistorySource {
   // The open document, what the source box held before it, and the chapter job's progress,
   // told by its workers.
   std::unique_ptr<ChapterDocument> chapter_;
+  // The open document's kept items as their texts, each once: found when it opens, as every
+  // key's kept-item marks and every composition go by them.
+  std::vector<std::string> chapterKept_;
   std::u16string passageText_;
   std::shared_ptr<jobs::ChapterProgress> progress_;
   std::atomic<bool> progressDue_{false};

@@ -13,7 +13,6 @@
 #include "app/window_texts.h"
 #include "jobs/chapter_plan.h"
 #include "jobs/chapter_run.h"
-#include "services/common/leg_notices.h"
 #include "text/encoding.h"
 #include "text/overlap.h"
 
@@ -91,15 +90,13 @@ void MainPresenter::OpenDocument(const std::filesystem::path& path) {
     return;
   }
   // Whatever runs now belongs to another text: it stops, and its end writes nothing.
-  if (awaitingJob_) {
-    paraphraser_->StopCurrent();
-    awaitingJob_ = false;
-  }
+  StopAwaitedJob();
   chapterJob_ = false;
   progress_.reset();
   if (!chapter_)
     passageText_ = view_.BoxText(kSourceBox);  // given back by 关闭文档
   chapter_ = std::move(document);
+  chapterKept_ = KeptTextsOf(*chapter_);
   ClearResults();
   view_.SetSourceReadOnly(true);
   WriteBox(kSourceBox, WindowText(ChapterText(*chapter_)));
@@ -123,6 +120,7 @@ void MainPresenter::CloseDocument() {
     chapterJob_ = false;
   }
   chapter_.reset();
+  chapterKept_.clear();
   progress_.reset();
   ClearResults();
   view_.SetSourceReadOnly(false);
@@ -146,7 +144,7 @@ void MainPresenter::SaveDocument() {
 }
 
 void MainPresenter::ModifyChapter() {
-  const jobs::ChapterRun plan{KeptTextsOf(*chapter_), nullptr};
+  const jobs::ChapterRun plan{chapterKept_, nullptr};
   const std::string chapter = CoreText(view_.BoxText(kSourceBox));
   const jobs::ChapterCost cost = jobs::PlanChapter(chapter, plan, paraphraser_->Settings());
   ChapterCostContext context;
@@ -168,12 +166,7 @@ void MainPresenter::ModifyChapter() {
   runningJob_ = paraphraser_->ModifyChapter(run);
   awaitingJob_ = true;
   chapterJob_ = true;
-  const std::u16string waiting = WindowText(services::WaitingNotice());
-  const int lastBox = bestOfSentences_ ? kBestOfSentencesBox : kLastVersionBox;
-  for (int box = kFirstVersionBox; box <= lastBox; ++box) {
-    SetReason(box, {});
-    WriteBox(box, waiting);
-  }
+  ShowWaitingNotices();
   view_.HideSourceNotice();
   ShowChapterProgress();
   ShowKeptItems();
@@ -227,11 +220,11 @@ void MainPresenter::WriteChapter(const std::u16string& text) {
       Utf16(ChapterWrittenNotice(PathText(*written.path), written.leftAsTheyWere)));
 }
 
-void MainPresenter::ClearResults() {
+void MainPresenter::ClearResults(const std::u16string& shown) {
   const int lastBox = bestOfSentences_ ? kBestOfSentencesBox : kLastVersionBox;
   for (int box = kFirstVersionBox; box <= lastBox; ++box) {
     SetReason(box, {});
-    WriteBox(box, {});
+    WriteBox(box, shown);
   }
 }
 
@@ -246,7 +239,7 @@ void MainPresenter::ShowCaption() {
 text::KeepRules MainPresenter::RulesInForce() const {
   if (!chapter_)
     return keepRules_->Get();
-  return jobs::ChapterKeepRules(keepRules_->Get(), KeptTextsOf(*chapter_));
+  return jobs::ChapterKeepRules(keepRules_->Get(), chapterKept_);
 }
 
 }  // namespace sorvel::app
