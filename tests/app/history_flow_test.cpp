@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +28,7 @@
 #include "jobs/job_texts.h"
 #include "services/common/leg_notices.h"
 #include "store/local_store.h"
+#include "store/store_test_support.h"
 #include "support/fake_baidu_service.h"
 #include "support/fake_sogou_service.h"
 
@@ -37,6 +37,7 @@ namespace {
 
 using sorvel::testing::FakeBaiduService;
 using sorvel::testing::FakeSogouService;
+using store::testing::AnyFileHolds;
 using testing::FakeMainView;
 using testing::U16;
 using testing::U8;
@@ -58,18 +59,6 @@ class FakeListView final : public HistoryListView {
   int asked = 0;
   bool closed = false;
 };
-
-bool AnyFileHolds(const std::filesystem::path& folder, const std::string& text) {
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file())
-      continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.find(text) != std::string::npos)
-      return true;
-  }
-  return false;
-}
 
 class HistoryFlowTest : public ::testing::Test {
  protected:
